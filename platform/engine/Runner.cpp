@@ -1,0 +1,80 @@
+// The frame loop (see Runner.h).
+#include "platform/engine/Runner.h"
+
+#include <chrono>
+#include <thread>
+
+#include "platform/engine/Context.h"
+
+namespace sf {
+
+void Runner::Step(float seconds) {
+    Context& ctx = context_;
+    ContextScope scope(ctx);
+    Time& t = ctx.time;
+
+    float unscaled = seconds < 0 ? 0 : seconds;
+    if (unscaled > t.maximumDeltaTime_) unscaled = t.maximumDeltaTime_;
+    t.unscaledDeltaTime_ = unscaled;
+    t.deltaTime_ = unscaled * t.timeScale_;
+    t.unscaledTime_ += unscaled;
+    t.time_ += t.deltaTime_;
+    ++t.frameCount_;
+
+    for (Subsystem* s : ctx.subsystems()) s->PollInput();
+    for (Subsystem* s : ctx.subsystems()) s->DispatchNetwork();
+
+    // Fixed steps catch up with scaled time; the remainder carries over to the next frame.
+    ctx.world.RunStarts();
+    t.fixedAccumulator_ += t.deltaTime_;
+    fixedStepsLastFrame_ = 0;
+    const double step = t.fixedDeltaTime_;
+    while (t.fixedAccumulator_ + 1e-9 >= step) {
+        t.fixedAccumulator_ -= step;
+        t.fixedTime_ += step;
+        t.inFixedStep_ = true;
+        for (Subsystem* s : ctx.subsystems()) s->PhysicsStep(t.fixedDeltaTime_);
+        ctx.world.RunFixedUpdate();
+        t.inFixedStep_ = false;
+        ++fixedStepsLastFrame_;
+    }
+    if (t.fixedAccumulator_ < 0) t.fixedAccumulator_ = 0;
+
+    ctx.world.RunStarts();
+    ctx.world.RunUpdate();
+    ctx.scheduler.RunDelayed();
+    ctx.scheduler.RunRoutines();
+    ctx.world.RunLateUpdate();
+
+    for (Subsystem* s : ctx.subsystems()) s->Animate();
+    for (Subsystem* s : ctx.subsystems()) s->BeginGui();
+    ctx.world.RunGui();
+    for (Subsystem* s : ctx.subsystems()) s->EndGui();
+    for (Subsystem* s : ctx.subsystems()) s->Render();
+
+    ctx.scheduler.RunEndOfFrame();
+    for (Subsystem* s : ctx.subsystems()) s->EndFrame();
+    ctx.scenes.EndFrame();
+    ctx.world.EndFrame();
+}
+
+void Runner::Run(int targetFps, int maxFrames) {
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    const auto frameBudget =
+        targetFps > 0 ? std::chrono::duration<double>(1.0 / targetFps) : std::chrono::duration<double>(0);
+    int frames = 0;
+    Step(0.0f);
+    while (!context_.quitRequested && (maxFrames <= 0 || ++frames < maxFrames)) {
+        auto now = Clock::now();
+        if (targetFps > 0 && now - last < frameBudget) {
+            std::this_thread::sleep_for(frameBudget - (now - last));
+            now = Clock::now();
+        }
+        float dt = std::chrono::duration<float>(now - last).count();
+        last = now;
+        Step(dt);
+    }
+}
+
+}  // namespace sf

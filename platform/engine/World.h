@@ -1,0 +1,113 @@
+// The scene graph of one context: creates and destroys nodes and components, keeps the
+// creation order the frame hooks run in, and finds nodes by name and tag.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/Math.h"
+#include "platform/engine/Object.h"
+
+namespace sf {
+
+class Context;
+class Node;
+class Component;
+
+class World {
+public:
+    explicit World(Context& context) : context_(context), registry_(context) {}
+    ~World();
+
+    Node* CreateNode(std::string name, Node* parent = nullptr);
+    // Destroys a node (with its children and components) or a single component. Handles read
+    // absent at once; memory is freed at the end of the frame.
+    void Destroy(Object* object);
+    void Destroy(Object* object, float delay);
+
+    // Active nodes only, as game code expects of a search by name or tag.
+    Node* Find(std::string_view name) const;
+    Node* FindWithTag(std::string_view tag) const;
+    std::vector<Node*> FindAllWithTag(std::string_view tag) const;
+    // Every component of type T on active nodes, in creation order.
+    template <typename T>
+    std::vector<T*> FindComponents() const;
+    template <typename T>
+    T* FindComponent() const;
+
+    const std::vector<Node*>& roots() const { return roots_; }
+    // Visits every live node, parents before children.
+    void ForEachNode(const std::function<void(Node&)>& fn, bool includeInactive = true) const;
+    size_t liveObjectCount() const { return registry_.liveCount(); }
+
+    // While suspended, new components wait for their Awake until ResumeAwake: a template or a
+    // scene is built whole (fields filled in) before any of its components wakes up.
+    void SuspendAwake() { ++awakeSuspended_; }
+    // Destroys every node (hooks run); used when the context shuts down.
+    void DestroyAll();
+    void ResumeAwake();
+
+    // Frame phases, called by the Runner.
+    void RunStarts();
+    void RunFixedUpdate();
+    void RunUpdate();
+    void RunLateUpdate();
+    void RunGui();
+    void EndFrame();
+
+    // Kept for the engine's own use.
+    ObjectRegistry& registry() { return registry_; }
+    Object* Resolve(uint32_t slot, uint32_t generation) const {
+        return registry_.Resolve(slot, generation);
+    }
+
+private:
+    friend class Node;
+    friend class Component;
+    void OnComponentAdded(Component* c);
+    void Wake(Component* c);
+    void ActivationChanged(Node& node, bool parentActive);
+    void EnableChanged(Component& c);
+    void DestroyNode(Node* node);
+    void DestroyComponent(Component* c, bool detach);
+    void RootAdded(Node* node);
+    void RootRemoved(Node* node);
+    bool Runnable(const Component* c) const;
+    template <typename F>
+    void ForEachRunnable(F&& fn, bool needStarted);
+
+    Context& context_;
+    ObjectRegistry registry_;
+    std::vector<Node*> roots_;
+    std::vector<Component*> components_;  // creation order; dead entries removed at frame end
+    std::vector<Component*> pendingAwake_;
+    int awakeSuspended_ = 0;
+    bool componentsDirty_ = false;
+};
+
+}  // namespace sf
+
+#include "platform/engine/Node.h"
+
+namespace sf {
+
+template <typename T>
+std::vector<T*> World::FindComponents() const {
+    std::vector<T*> out;
+    for (Component* c : components_)
+        if (c->alive() && c->node()->activeInHierarchy())
+            if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+    return out;
+}
+
+template <typename T>
+T* World::FindComponent() const {
+    for (Component* c : components_)
+        if (c->alive() && c->node()->activeInHierarchy())
+            if (auto* t = dynamic_cast<T*>(c)) return t;
+    return nullptr;
+}
+
+}  // namespace sf
