@@ -40,6 +40,7 @@ void Node::SetParent(Node* newParent, bool worldPositionStays) {
         world.RootRemoved(this);
     }
     parent_ = newParent;
+    ++transformEpoch_;
     if (parent_) {
         parent_->children_.push_back(this);
     } else {
@@ -131,10 +132,12 @@ Vec3 Node::lossyScale() const {
 
 void Node::SetPosition(Vec3 world) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+    ++transformEpoch_;
 }
 
 void Node::SetRotation(Quat world) {
     localRotation_ = (parent_ ? Quat::Inverse(parent_->rotation()) * world : world).normalized();
+    ++transformEpoch_;
 }
 
 Vec3 Node::TransformPoint(Vec3 local) const {

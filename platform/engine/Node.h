@@ -51,11 +51,20 @@ public:
     Vec3 localPosition() const { return localPosition_; }
     Quat localRotation() const { return localRotation_; }
     Vec3 localScale() const { return localScale_; }
-    void SetLocalPosition(Vec3 p) { localPosition_ = p; }
-    void SetLocalRotation(Quat q) { localRotation_ = q.normalized(); }
-    void SetLocalScale(Vec3 s) { localScale_ = s; }
+    void SetLocalPosition(Vec3 p) {
+        localPosition_ = p;
+        ++transformEpoch_;
+    }
+    void SetLocalRotation(Quat q) {
+        localRotation_ = q.normalized();
+        ++transformEpoch_;
+    }
+    void SetLocalScale(Vec3 s) {
+        localScale_ = s;
+        ++transformEpoch_;
+    }
     Vec3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-    void SetLocalEulerAngles(Vec3 e) { localRotation_ = Quat::Euler(e); }
+    void SetLocalEulerAngles(Vec3 e) { SetLocalRotation(Quat::Euler(e)); }
 
     Vec3 position() const;
     Quat rotation() const;
@@ -87,6 +96,10 @@ public:
     void Rotate(Vec3 euler, Space space = Space::Self);
     void Rotate(Vec3 axis, float degrees, Space space = Space::Self);
     void RotateAround(Vec3 point, Vec3 axis, float degrees);
+
+    // Grows whenever any node's transform or parent changes (in any context): caches of world
+    // transforms, such as the physics world's, resync only when it moved.
+    static uint64_t transformEpoch() { return transformEpoch_; }
 
     // --- components ---
     template <typename T, typename... Args>
@@ -125,6 +138,7 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool keepAcrossLoads_ = false;
+    inline static uint64_t transformEpoch_ = 0;
 };
 
 }  // namespace sf

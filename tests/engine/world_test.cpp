@@ -1,1 +1,103 @@
+// Scene graph: searches, hierarchy and transforms through parents.
 #include <gtest/gtest.h>
+
+#include "tests/engine/EngineTestSupport.h"
+
+namespace sf::test {
+namespace {
+
+class WorldTest : public ::testing::Test, public EngineFixtureBase {};
+
+TEST_F(WorldTest, FindByNameAndTagSeesActiveNodesOnly) {
+    Node* refs = ctx->world.CreateNode("_ReferencePoints");
+    Node* spawns = ctx->world.CreateNode("SpawnPoints", refs);
+    Node* a1 = ctx->world.CreateNode("TeamANormal1", spawns);
+    Node* hidden = ctx->world.CreateNode("Hidden", spawns);
+    hidden->SetActive(false);
+    a1->tag = "Respawn";
+    ctx->world.CreateNode("Other")->tag = "Respawn";
+    hidden->tag = "Respawn";
+
+    EXPECT_EQ(ctx->world.Find("TeamANormal1"), a1);
+    EXPECT_EQ(ctx->world.Find("_ReferencePoints/SpawnPoints/TeamANormal1"), a1);
+    EXPECT_EQ(ctx->world.Find("Hidden"), nullptr);
+    EXPECT_EQ(refs->FindChild("SpawnPoints/Hidden"), hidden) << "child lookup sees inactive nodes";
+    EXPECT_EQ(refs->FindDescendant("TeamANormal1"), a1);
+    EXPECT_EQ(ctx->world.FindAllWithTag("Respawn").size(), 2u);
+    EXPECT_EQ(ctx->world.FindWithTag("Nothing"), nullptr);
+    a1->tag = "Player";  // tags change at run time
+    EXPECT_EQ(ctx->world.FindAllWithTag("Respawn").size(), 1u);
+}
+
+TEST_F(WorldTest, GetComponentsThroughTheHierarchy) {
+    struct Marker : Component {};
+    struct Other : Component {};
+    Node* root = ctx->world.CreateNode("root");
+    Node* mid = ctx->world.CreateNode("mid", root);
+    Node* leaf = ctx->world.CreateNode("leaf", mid);
+    auto* m = mid->AddComponent<Marker>();
+    leaf->AddComponent<Marker>();
+    EXPECT_EQ(root->GetComponentInChildren<Marker>(), m);
+    EXPECT_EQ(root->GetComponentsInChildren<Marker>().size(), 2u);
+    EXPECT_EQ(leaf->GetComponentInParent<Marker>(), leaf->GetComponent<Marker>());
+    EXPECT_EQ(root->GetComponent<Other>(), nullptr);
+    mid->SetActive(false);
+    EXPECT_EQ(root->GetComponentInChildren<Marker>(), nullptr);
+    EXPECT_EQ(root->GetComponentsInChildren<Marker>(true).size(), 2u);
+}
+
+TEST_F(WorldTest, ChildTransformsFollowTheirParent) {
+    Node* parent = ctx->world.CreateNode("parent");
+    Node* child = ctx->world.CreateNode("child", parent);
+    parent->SetPosition({10, 0, 0});
+    parent->SetRotation(Quat::Euler(0, 90, 0));
+    child->SetLocalPosition({0, 0, 1});  // one unit ahead of the parent
+    EXPECT_TRUE(child->position() == Vec3(11, 0, 0)) << ToString(child->position());
+    EXPECT_TRUE(child->forward() == Vec3::right());
+    EXPECT_TRUE(parent->InverseTransformPoint(child->position()) == Vec3(0, 0, 1));
+
+    parent->SetLocalScale({2, 2, 2});
+    EXPECT_TRUE(child->position() == Vec3(12, 0, 0));
+    child->SetPosition({10, 0, 4});
+    EXPECT_TRUE(child->localPosition() == Vec3(-2, 0, 0)) << ToString(child->localPosition());
+}
+
+TEST_F(WorldTest, ReparentingKeepsTheWorldPoseWhenAsked) {
+    Node* a = ctx->world.CreateNode("a");
+    Node* b = ctx->world.CreateNode("b");
+    Node* n = ctx->world.CreateNode("n");
+    a->SetPosition({5, 0, 0});
+    n->SetPosition({1, 1, 1});
+    n->SetParent(a, true);
+    EXPECT_TRUE(n->position() == Vec3(1, 1, 1));
+    n->SetParent(b, false);
+    EXPECT_TRUE(n->localPosition() == Vec3(-4, 1, 1));
+    // A node cannot become its own descendant, nor its own parent.
+    b->SetParent(n);
+    EXPECT_EQ(b->parent(), nullptr);
+    EXPECT_EQ(n->parent(), b);
+    a->SetParent(a);
+    EXPECT_EQ(a->parent(), nullptr);
+}
+
+TEST_F(WorldTest, SiblingOrderAndLookAt) {
+    Node* p = ctx->world.CreateNode("p");
+    Node* x = ctx->world.CreateNode("x", p);
+    Node* y = ctx->world.CreateNode("y", p);
+    Node* z = ctx->world.CreateNode("z", p);
+    z->SetAsFirstSibling();
+    EXPECT_EQ(p->GetChild(0), z);
+    EXPECT_EQ(x->GetSiblingIndex(), 1);
+    x->SetAsLastSibling();
+    EXPECT_EQ(p->GetChild(2), x);
+    EXPECT_EQ(y->GetSiblingIndex(), 1);
+
+    Node* eye = ctx->world.CreateNode("eye");
+    eye->SetPosition({0, 0, 0});
+    eye->LookAt(Vec3(0, 0, -5));
+    EXPECT_TRUE(eye->forward() == Vec3::back());
+    EXPECT_NEAR(eye->eulerAngles().y, 180.0f, 1e-3f);
+}
+
+}  // namespace
+}  // namespace sf::test
