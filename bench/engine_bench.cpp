@@ -37,12 +37,14 @@ void BM_FrameWithUpdatingNodes(benchmark::State& state) {
     sf::Context ctx(QuietOptions());
     sf::Runner runner(ctx);
     const int n = static_cast<int>(state.range(0));
-    for (int i = 0; i < n; ++i) ctx.world.CreateNode("n" + std::to_string(i))->AddComponent<Spinner>();
+    for (int i = 0; i < n; ++i)
+        ctx.world.CreateNode("n" + std::to_string(i))->AddComponent<Spinner>();
     runner.Step(1.0f / 60);
-    for (auto _ : state) runner.Step(1.0f / 60);
-    state.counters["ns_per_node_frame"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * n,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    for (auto _ : state)
+        runner.Step(1.0f / 60);
+    state.counters["ns_per_node_frame"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * n,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FrameWithUpdatingNodes)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
@@ -54,10 +56,11 @@ void BM_FrameWithWaitingRoutines(benchmark::State& state) {
         auto* w = ctx.world.CreateNode("w")->AddComponent<Waiter>();
         w->StartRoutine("loop", w->Loop());
     }
-    for (auto _ : state) runner.Step(1.0f / 60);
-    state.counters["ns_per_routine_frame"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * n,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    for (auto _ : state)
+        runner.Step(1.0f / 60);
+    state.counters["ns_per_routine_frame"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * n,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FrameWithWaitingRoutines)->Arg(1000)->Unit(benchmark::kMicrosecond);
 

@@ -6,7 +6,9 @@
 
 #include "platform/engine/Context.h"
 
-GameSettings& GameSettings::Get() { return sf::Context::Current()->Record<GameSettings>(); }
+GameSettings& GameSettings::Get() {
+    return sf::Context::Current()->Record<GameSettings>();
+}
 
 GameSettings::GameSettings() {
     // A fresh masking constant per run, so a memory scanner cannot learn it once for all runs.

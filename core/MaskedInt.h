@@ -7,7 +7,9 @@
 class MaskedInt {
 public:
     MaskedInt() : MaskedInt(0) {}
-    MaskedInt(int value) : mask_(GameSettings::Get().cnst) { Set(value); }  // NOLINT: stands in for int
+    MaskedInt(int value) : mask_(GameSettings::Get().cnst) {
+        Set(value);
+    }  // NOLINT: stands in for int
     int Get() const { return stored_ ^ mask_; }
     void Set(int value) { stored_ = value ^ mask_; }
     operator int() const { return Get(); }  // NOLINT

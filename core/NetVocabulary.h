@@ -79,4 +79,10 @@ enum GameStatusCode : int {
 };
 
 // Movement states of the player stream.
-enum MovementState : int { MoveWalking = 0, MoveSlowSprint = 1, MoveCrouched = 2, MoveAirborne = 3, MoveLadder = 4 };
+enum MovementState : int {
+    MoveWalking = 0,
+    MoveSlowSprint = 1,
+    MoveCrouched = 2,
+    MoveAirborne = 3,
+    MoveLadder = 4
+};

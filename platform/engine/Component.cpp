@@ -22,9 +22,15 @@ RoutineId Component::StartRoutine(std::string name, Routine routine) {
     return context().scheduler.Start(*this, std::move(name), std::move(routine));
 }
 
-void Component::StopRoutine(const std::string& name) { context().scheduler.Stop(*this, name); }
-void Component::StopRoutine(RoutineId id) { context().scheduler.Stop(id); }
-void Component::StopAllRoutines() { context().scheduler.StopAll(*this); }
+void Component::StopRoutine(const std::string& name) {
+    context().scheduler.Stop(*this, name);
+}
+void Component::StopRoutine(RoutineId id) {
+    context().scheduler.Stop(id);
+}
+void Component::StopAllRoutines() {
+    context().scheduler.StopAll(*this);
+}
 bool Component::IsRoutineRunning(const std::string& name) const {
     return context().scheduler.IsRunning(*this, name);
 }
@@ -59,15 +65,25 @@ void Component::InvokeRepeating(const std::string& method, float delay, float ra
 void Component::CancelInvoke(const std::string& method) {
     context().scheduler.CancelInvoke(*this, &method);
 }
-void Component::CancelInvoke() { context().scheduler.CancelInvoke(*this, nullptr); }
+void Component::CancelInvoke() {
+    context().scheduler.CancelInvoke(*this, nullptr);
+}
 bool Component::IsInvoking(const std::string& method) const {
     return context().scheduler.IsInvoking(*this, &method);
 }
-bool Component::IsInvoking() const { return context().scheduler.IsInvoking(*this, nullptr); }
+bool Component::IsInvoking() const {
+    return context().scheduler.IsInvoking(*this, nullptr);
+}
 
-Time& Component::time() const { return context().time; }
-Log& Component::log() const { return context().log; }
-Random& Component::random() const { return context().random; }
+Time& Component::time() const {
+    return context().time;
+}
+Log& Component::log() const {
+    return context().log;
+}
+Random& Component::random() const {
+    return context().random;
+}
 
 namespace detail {
 void LogBadCall(const Component& self, const std::string& name, const CallInfo& call,
@@ -77,11 +93,10 @@ void LogBadCall(const Component& self, const std::string& name, const CallInfo& 
         if (i) got += ", ";
         got += ValueTypeName(call.args[i].type());
     }
-    self.context().log.Warning("Call " + name + " on '" +
-                               (self.node() ? self.node()->name : std::string("?")) +
-                               "' dropped: expected " + std::to_string(expected) +
-                               " argument(s), got (" + got + ") from player " +
-                               std::to_string(call.sender));
+    self.context().log.Warning(
+        "Call " + name + " on '" + (self.node() ? self.node()->name : std::string("?")) +
+        "' dropped: expected " + std::to_string(expected) + " argument(s), got (" + got +
+        ") from player " + std::to_string(call.sender));
 }
 }  // namespace detail
 

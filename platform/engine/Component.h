@@ -54,7 +54,9 @@ public:
     // --- routines ---
     // Runs the routine to its first wait now. Refused (and logged) on an inactive node.
     RoutineId StartRoutine(std::string name, Routine routine);
-    RoutineId StartRoutine(Routine routine) { return StartRoutine(std::string(), std::move(routine)); }
+    RoutineId StartRoutine(Routine routine) {
+        return StartRoutine(std::string(), std::move(routine));
+    }
     void StopRoutine(const std::string& name);
     void StopRoutine(RoutineId id);
     void StopAllRoutines();
@@ -197,10 +199,10 @@ void Component::BindMethod(const std::string& name, void (C::*fn)(A...),
     Method(name, [self, fn, name](const CallInfo& call) {
         constexpr size_t n = sizeof...(I);
         Params values{};
-        bool ok = call.args.size() == n &&
-                  (detail::ArgReader<std::tuple_element_t<I, Params>>::Read(call.args[I],
-                                                                            std::get<I>(values)) &&
-                   ...);
+        bool ok =
+            call.args.size() == n && (detail::ArgReader<std::tuple_element_t<I, Params>>::Read(
+                                          call.args[I], std::get<I>(values)) &&
+                                      ...);
         if (!ok) {
             detail::LogBadCall(*self, name, call, n);
             return;

@@ -42,13 +42,18 @@ Context::~Context() {
     world.EndFrame();
     // Services in reverse order of addition.
     subsystems_.clear();
-    for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) services_.erase(*it);
+    for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it)
+        services_.erase(*it);
     records_.clear();
     prefs.Save();
     CurrentSlot() = previous == this ? nullptr : previous;
 }
 
-Context* Context::Current() { return CurrentSlot(); }
-void Context::SetCurrent(Context* context) { CurrentSlot() = context; }
+Context* Context::Current() {
+    return CurrentSlot();
+}
+void Context::SetCurrent(Context* context) {
+    CurrentSlot() = context;
+}
 
 }  // namespace sf

@@ -48,7 +48,9 @@ std::string RoundDecimalString(double value, int decimals) {
 
 }  // namespace
 
-std::string FormatFixed(double value, int decimals) { return RoundDecimalString(value, decimals); }
+std::string FormatFixed(double value, int decimals) {
+    return RoundDecimalString(value, decimals);
+}
 
 std::string FormatPadded(double value, int digits) {
     std::string s = RoundDecimalString(value, 0);
@@ -75,8 +77,12 @@ std::string FormatDouble(double value) {
     return std::string(buf, res.ptr);
 }
 
-double RoundHalfEven(double value) { return std::nearbyint(value); }
+double RoundHalfEven(double value) {
+    return std::nearbyint(value);
+}
 
-double RoundHalfAway(double value) { return std::round(value); }
+double RoundHalfAway(double value) {
+    return std::round(value);
+}
 
 }  // namespace sf

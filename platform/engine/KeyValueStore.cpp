@@ -58,8 +58,8 @@ void KeyValueStore::Load() {
         std::filesystem::path aside = file_;
         aside += ".corrupt";
         std::filesystem::rename(file_, aside, ec);
-        log_.Warning("Settings file " + file_.string() + " is corrupt; moved to " +
-                     aside.string() + " and starting from defaults");
+        log_.Warning("Settings file " + file_.string() + " is corrupt; moved to " + aside.string() +
+                     " and starting from defaults");
         entries_.clear();
         return;
     }

@@ -8,7 +8,7 @@ namespace sf {
 namespace {
 // Keeps a test that logs every frame from growing without bound.
 constexpr size_t kMaxCapturedLines = 100000;
-}
+}  // namespace
 
 void Log::Write(LogLevel level, std::string_view text) {
     if (capture_) {
@@ -16,7 +16,8 @@ void Log::Write(LogLevel level, std::string_view text) {
         lines_.push_back({level, std::string(text)});
     }
     if (echo_) {
-        const char* tag = level == LogLevel::Error ? "error: " : (level == LogLevel::Warning ? "warning: " : "");
+        const char* tag =
+            level == LogLevel::Error ? "error: " : (level == LogLevel::Warning ? "warning: " : "");
         std::fprintf(stderr, "%s%s%.*s\n", prefix_.c_str(), tag, static_cast<int>(text.size()),
                      text.data());
     }

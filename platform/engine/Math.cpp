@@ -28,7 +28,9 @@ float DeltaAngle(float current, float target) {
     return d;
 }
 
-float LerpAngle(float a, float b, float t) { return a + DeltaAngle(a, b) * Clamp01(t); }
+float LerpAngle(float a, float b, float t) {
+    return a + DeltaAngle(a, b) * Clamp01(t);
+}
 
 float MoveTowards(float current, float target, float maxDelta) {
     if (std::fabs(target - current) <= maxDelta) return target;
@@ -73,8 +75,12 @@ bool Approximately(float a, float b) {
            std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), Epsilon * 8.0f);
 }
 
-float Round(float v) { return std::nearbyint(v); }
-int RoundToInt(float v) { return static_cast<int>(std::nearbyint(v)); }
+float Round(float v) {
+    return std::nearbyint(v);
+}
+int RoundToInt(float v) {
+    return static_cast<int>(std::nearbyint(v));
+}
 
 }  // namespace Mathf
 
@@ -115,8 +121,12 @@ float Vec3::SignedAngle(Vec3 from, Vec3 to, Vec3 axis) {
     return Dot(axis, Cross(from, to)) < 0.0f ? -angle : angle;
 }
 
-Vec3 Vec3::Lerp(Vec3 a, Vec3 b, float t) { return LerpUnclamped(a, b, Mathf::Clamp01(t)); }
-Vec3 Vec3::LerpUnclamped(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
+Vec3 Vec3::Lerp(Vec3 a, Vec3 b, float t) {
+    return LerpUnclamped(a, b, Mathf::Clamp01(t));
+}
+Vec3 Vec3::LerpUnclamped(Vec3 a, Vec3 b, float t) {
+    return a + (b - a) * t;
+}
 
 Vec3 Vec3::Slerp(Vec3 a, Vec3 b, float t) {
     t = Mathf::Clamp01(t);
@@ -153,7 +163,9 @@ Vec3 Vec3::Project(Vec3 v, Vec3 onNormal) {
     return onNormal * (Dot(v, onNormal) / sq);
 }
 
-Vec3 Vec3::ProjectOnPlane(Vec3 v, Vec3 planeNormal) { return v - Project(v, planeNormal); }
+Vec3 Vec3::ProjectOnPlane(Vec3 v, Vec3 planeNormal) {
+    return v - Project(v, planeNormal);
+}
 
 Vec3 Vec3::Reflect(Vec3 direction, Vec3 normal) {
     return direction - normal * (2.0f * Dot(normal, direction));
@@ -171,7 +183,8 @@ void Vec3::OrthoNormalize(Vec3& normal, Vec3& tangent) {
     if (normal.sqrMagnitude() == 0.0f) normal = Vec3::forward();
     tangent = ProjectOnPlane(tangent, normal).normalized();
     if (tangent.sqrMagnitude() == 0.0f) {
-        tangent = Cross(normal, std::fabs(normal.y) < 0.9f ? Vec3::up() : Vec3::right()).normalized();
+        tangent =
+            Cross(normal, std::fabs(normal.y) < 0.9f ? Vec3::up() : Vec3::right()).normalized();
     }
 }
 
@@ -330,9 +343,7 @@ bool Color::operator==(Color o) const {
 }
 
 Color32 Color32::From(Color c) {
-    auto ch = [](float v) {
-        return static_cast<uint8_t>(std::lround(Mathf::Clamp01(v) * 255.0f));
-    };
+    auto ch = [](float v) { return static_cast<uint8_t>(std::lround(Mathf::Clamp01(v) * 255.0f)); };
     return {ch(c.r), ch(c.g), ch(c.b), ch(c.a)};
 }
 

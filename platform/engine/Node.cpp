@@ -49,8 +49,8 @@ void Node::SetParent(Node* newParent, bool worldPositionStays) {
     if (worldPositionStays) {
         SetPosition(worldPos);
         SetRotation(worldRot);
-        localScale_ = parent_ ? Vec3::Scale(worldScale, SafeInverse(parent_->lossyScale()))
-                              : worldScale;
+        localScale_ =
+            parent_ ? Vec3::Scale(worldScale, SafeInverse(parent_->lossyScale())) : worldScale;
     }
     world.ActivationChanged(*this, IsActiveFromParents());
 }
@@ -108,7 +108,8 @@ void Node::SetAsLastSibling() {
 
 Node* Node::root() {
     Node* n = this;
-    while (n->parent_) n = n->parent_;
+    while (n->parent_)
+        n = n->parent_;
     return n;
 }
 
@@ -152,7 +153,8 @@ Vec3 Node::TransformVector(Vec3 local) const {
 
 Vec3 Node::InverseTransformPoint(Vec3 world) const {
     Vec3 p = parent_ ? parent_->InverseTransformPoint(world) : world;
-    return Vec3::Scale(SafeInverse(localScale_), Quat::Inverse(localRotation_) * (p - localPosition_));
+    return Vec3::Scale(SafeInverse(localScale_),
+                       Quat::Inverse(localRotation_) * (p - localPosition_));
 }
 
 Vec3 Node::InverseTransformVector(Vec3 world) const {
@@ -190,7 +192,9 @@ void Node::RotateAround(Vec3 point, Vec3 axis, float degrees) {
     SetRotation(q * rotation());
 }
 
-void Node::DontDestroyOnLoad() { root()->keepAcrossLoads_ = true; }
+void Node::DontDestroyOnLoad() {
+    root()->keepAcrossLoads_ = true;
+}
 
 Component* Node::AttachComponent(std::unique_ptr<Component> component) {
     Component* c = context().world.registry().Adopt(std::move(component));

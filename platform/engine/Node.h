@@ -91,7 +91,9 @@ public:
     Vec3 InverseTransformVector(Vec3 world) const;
 
     void LookAt(Vec3 target, Vec3 worldUp = Vec3::up());
-    void LookAt(const Node& target, Vec3 worldUp = Vec3::up()) { LookAt(target.position(), worldUp); }
+    void LookAt(const Node& target, Vec3 worldUp = Vec3::up()) {
+        LookAt(target.position(), worldUp);
+    }
     void Translate(Vec3 delta, Space space = Space::Self);
     void Rotate(Vec3 euler, Space space = Space::Self);
     void Rotate(Vec3 axis, float degrees, Space space = Space::Self);
@@ -184,10 +186,12 @@ template <typename T>
 std::vector<T*> Node::GetComponentsInChildren(bool includeInactive) const {
     std::vector<T*> out;
     if (!includeInactive && !activeInHierarchy_) return out;
-    for (T* t : GetComponents<T>()) out.push_back(t);
+    for (T* t : GetComponents<T>())
+        out.push_back(t);
     for (Node* child : children_) {
         if (!child->alive()) continue;
-        for (T* t : child->GetComponentsInChildren<T>(includeInactive)) out.push_back(t);
+        for (T* t : child->GetComponentsInChildren<T>(includeInactive))
+            out.push_back(t);
     }
     return out;
 }

@@ -35,6 +35,8 @@ void ObjectRegistry::Retire(Object* object) {
     free_.push_back(object->slot_);
 }
 
-void ObjectRegistry::FreeRetired() { graveyard_.clear(); }
+void ObjectRegistry::FreeRetired() {
+    graveyard_.clear();
+}
 
 }  // namespace sf

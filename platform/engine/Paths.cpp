@@ -14,13 +14,18 @@ std::filesystem::path XdgFolder(const char* variable, const char* fallback) {
     const char* v = std::getenv(variable);
     if (v && *v) return std::filesystem::path(v) / "sitefall";
     const char* home = std::getenv("HOME");
-    std::filesystem::path base = home && *home ? std::filesystem::path(home) : std::filesystem::temp_directory_path();
+    std::filesystem::path base =
+        home && *home ? std::filesystem::path(home) : std::filesystem::temp_directory_path();
     return base / fallback / "sitefall";
 }
 }  // namespace
 
-std::filesystem::path UserConfigFolder() { return XdgFolder("XDG_CONFIG_HOME", ".config"); }
-std::filesystem::path UserDataFolder() { return XdgFolder("XDG_DATA_HOME", ".local/share"); }
+std::filesystem::path UserConfigFolder() {
+    return XdgFolder("XDG_CONFIG_HOME", ".config");
+}
+std::filesystem::path UserDataFolder() {
+    return XdgFolder("XDG_DATA_HOME", ".local/share");
+}
 
 bool WriteFileAtomically(const std::filesystem::path& path, const std::string& bytes,
                          std::string* error) {

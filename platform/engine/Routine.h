@@ -84,7 +84,9 @@ inline detail::WaitAwaiter WaitForSeconds(double seconds) {
 inline detail::WaitAwaiter WaitForSecondsRealtime(double seconds) {
     return {WaitState{WaitKind::RealSeconds, seconds, {}, true}};
 }
-inline detail::WaitAwaiter NextFrame() { return {WaitState{WaitKind::NextFrame, 0, {}, true}}; }
+inline detail::WaitAwaiter NextFrame() {
+    return {WaitState{WaitKind::NextFrame, 0, {}, true}};
+}
 // Resumes after this frame's render, before the next frame begins.
 inline detail::WaitAwaiter WaitForEndOfFrame() {
     return {WaitState{WaitKind::EndOfFrame, 0, {}, true}};

@@ -8,6 +8,16 @@
 
 namespace sf {
 
+namespace {
+// By index: a service added while a phase runs (a physics world created on demand when a
+// networked object with colliders arrives) must not invalidate the loop.
+template <typename F>
+void ForEachSubsystem(Context& ctx, F&& fn) {
+    for (size_t i = 0; i < ctx.subsystems().size(); ++i)
+        fn(*ctx.subsystems()[i]);
+}
+}  // namespace
+
 void Runner::Step(float seconds) {
     Context& ctx = context_;
     ContextScope scope(ctx);
@@ -21,8 +31,8 @@ void Runner::Step(float seconds) {
     t.time_ += t.deltaTime_;
     ++t.frameCount_;
 
-    for (Subsystem* s : ctx.subsystems()) s->PollInput();
-    for (Subsystem* s : ctx.subsystems()) s->DispatchNetwork();
+    ForEachSubsystem(ctx, [&](Subsystem& s) { s.PollInput(); });
+    ForEachSubsystem(ctx, [&](Subsystem& s) { s.DispatchNetwork(); });
 
     // Fixed steps catch up with scaled time; the remainder carries over to the next frame.
     ctx.world.RunStarts();
@@ -33,7 +43,7 @@ void Runner::Step(float seconds) {
         t.fixedAccumulator_ -= step;
         t.fixedTime_ += step;
         t.inFixedStep_ = true;
-        for (Subsystem* s : ctx.subsystems()) s->PhysicsStep(t.fixedDeltaTime_);
+        ForEachSubsystem(ctx, [&](Subsystem& s) { s.PhysicsStep(t.fixedDeltaTime_); });
         ctx.world.RunFixedUpdate();
         t.inFixedStep_ = false;
         ++fixedStepsLastFrame_;
@@ -46,14 +56,14 @@ void Runner::Step(float seconds) {
     ctx.scheduler.RunRoutines();
     ctx.world.RunLateUpdate();
 
-    for (Subsystem* s : ctx.subsystems()) s->Animate();
-    for (Subsystem* s : ctx.subsystems()) s->BeginGui();
+    ForEachSubsystem(ctx, [&](Subsystem& s) { s.Animate(); });
+    ForEachSubsystem(ctx, [&](Subsystem& s) { s.BeginGui(); });
     ctx.world.RunGui();
-    for (Subsystem* s : ctx.subsystems()) s->EndGui();
-    for (Subsystem* s : ctx.subsystems()) s->Render();
+    ForEachSubsystem(ctx, [&](Subsystem& s) { s.EndGui(); });
+    ForEachSubsystem(ctx, [&](Subsystem& s) { s.Render(); });
 
     ctx.scheduler.RunEndOfFrame();
-    for (Subsystem* s : ctx.subsystems()) s->EndFrame();
+    ForEachSubsystem(ctx, [&](Subsystem& s) { s.EndFrame(); });
     ctx.scenes.EndFrame();
     ctx.world.EndFrame();
 }
@@ -61,8 +71,8 @@ void Runner::Step(float seconds) {
 void Runner::Run(int targetFps, int maxFrames) {
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
-    const auto frameBudget =
-        targetFps > 0 ? std::chrono::duration<double>(1.0 / targetFps) : std::chrono::duration<double>(0);
+    const auto frameBudget = targetFps > 0 ? std::chrono::duration<double>(1.0 / targetFps)
+                                           : std::chrono::duration<double>(0);
     int frames = 0;
     Step(0.0f);
     while (!context_.quitRequested && (maxFrames <= 0 || ++frames < maxFrames)) {

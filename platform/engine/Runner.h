@@ -20,7 +20,8 @@ public:
     void Run(int targetFps = 0, int maxFrames = 0);
     // Several frames of the same length.
     void StepFrames(int frames, float seconds) {
-        for (int i = 0; i < frames; ++i) Step(seconds);
+        for (int i = 0; i < frames; ++i)
+            Step(seconds);
     }
     int fixedStepsLastFrame() const { return fixedStepsLastFrame_; }
 

@@ -58,15 +58,20 @@ const Scenes::Entry* Scenes::Find(const std::string& name) const {
     return nullptr;
 }
 
-bool Scenes::Has(const std::string& name) const { return Find(name) != nullptr; }
-bool Scenes::Has(int buildIndex) const { return Find(buildIndex) != nullptr; }
+bool Scenes::Has(const std::string& name) const {
+    return Find(name) != nullptr;
+}
+bool Scenes::Has(int buildIndex) const {
+    return Find(buildIndex) != nullptr;
+}
 
 bool Scenes::Load(int buildIndex) {
     const Entry* e = Find(buildIndex);
     pending_.reset();
     if (e) pending_ = *e;
-    if (!pending_) context_.log.Error("Scene with build index " + std::to_string(buildIndex) +
-                                      " is not in the build");
+    if (!pending_)
+        context_.log.Error("Scene with build index " + std::to_string(buildIndex) +
+                           " is not in the build");
     return pending_.has_value();
 }
 
@@ -133,7 +138,8 @@ void Scenes::Swap(const Entry& entry) {
     builder(context_);
     world.ResumeAwake();
     auto callbacks = loaded_;
-    for (auto& fn : callbacks) fn(activeName_, activeIndex_);
+    for (auto& fn : callbacks)
+        fn(activeName_, activeIndex_);
 }
 
 bool Scenes::LoadNow(const std::string& name) {

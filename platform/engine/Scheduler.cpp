@@ -36,7 +36,8 @@ void Routine::await_suspend(Handle parent) noexcept {
 }
 
 Scheduler::~Scheduler() {
-    for (auto& e : routines_) Release(*e);
+    for (auto& e : routines_)
+        Release(*e);
 }
 
 RoutineId Scheduler::Start(Component& owner, std::string name, Routine routine) {
@@ -62,7 +63,8 @@ RoutineId Scheduler::Start(Component& owner, std::string name, Routine routine) 
 }
 
 Routine::Handle Scheduler::Innermost(Routine::Handle h) {
-    while (h.promise().child && !h.promise().child.done()) h = h.promise().child;
+    while (h.promise().child && !h.promise().child.done())
+        h = h.promise().child;
     return h;
 }
 
@@ -72,17 +74,19 @@ bool Scheduler::WaitOver(const Entry& entry, Routine::Handle h, bool endOfFrame)
     bool laterFrame = t.frameCount() > entry.startFrame;
     switch (w.kind) {
         case WaitKind::None:
-        case WaitKind::Child: return true;
-        case WaitKind::EndOfFrame: return endOfFrame;
-        case WaitKind::NextFrame: return !endOfFrame && laterFrame;
+        case WaitKind::Child:
+            return true;
+        case WaitKind::EndOfFrame:
+            return endOfFrame;
+        case WaitKind::NextFrame:
+            return !endOfFrame && laterFrame;
         case WaitKind::Seconds:
             return !endOfFrame && laterFrame && t.timeAsDouble() >= entry.waitStart + w.seconds;
         case WaitKind::RealSeconds:
             return !endOfFrame && laterFrame &&
                    t.unscaledTimeAsDouble() >= entry.waitStart + w.seconds;
         case WaitKind::Until:
-            return !endOfFrame && laterFrame && w.condition &&
-                   w.condition() == w.conditionValue;
+            return !endOfFrame && laterFrame && w.condition && w.condition() == w.conditionValue;
     }
     return false;
 }
@@ -192,7 +196,8 @@ bool Scheduler::IsRunning(const Component& owner, const std::string& name) const
 
 size_t Scheduler::routineCount() const {
     size_t n = 0;
-    for (const auto& e : routines_) n += e->stopped ? 0 : 1;
+    for (const auto& e : routines_)
+        n += e->stopped ? 0 : 1;
     return n;
 }
 

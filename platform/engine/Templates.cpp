@@ -24,7 +24,9 @@ const TemplateBuilder* Templates::Lookup(const std::string& name) const {
     return nullptr;
 }
 
-bool Templates::Has(const std::string& name) const { return Lookup(name) != nullptr; }
+bool Templates::Has(const std::string& name) const {
+    return Lookup(name) != nullptr;
+}
 
 Node* Templates::Instantiate(const std::string& name, Vec3 position, Quat rotation, Node* parent) {
     const TemplateBuilder* builder = Lookup(name);

@@ -7,22 +7,33 @@ namespace sf {
 
 const char* ValueTypeName(ValueType type) {
     switch (type) {
-        case ValueType::Null: return "null";
-        case ValueType::Bool: return "bool";
-        case ValueType::Int: return "int";
-        case ValueType::Float: return "float";
-        case ValueType::Double: return "double";
-        case ValueType::String: return "string";
-        case ValueType::IntArray: return "int[]";
-        case ValueType::Player: return "player";
-        case ValueType::Table: return "table";
+        case ValueType::Null:
+            return "null";
+        case ValueType::Bool:
+            return "bool";
+        case ValueType::Int:
+            return "int";
+        case ValueType::Float:
+            return "float";
+        case ValueType::Double:
+            return "double";
+        case ValueType::String:
+            return "string";
+        case ValueType::IntArray:
+            return "int[]";
+        case ValueType::Player:
+            return "player";
+        case ValueType::Table:
+            return "table";
     }
     return "?";
 }
 
 Value::Value(ValueTable v) : data_(TableBox{std::make_unique<ValueTable>(std::move(v))}) {}
 
-Value::Value(const Value& o) { *this = o; }
+Value::Value(const Value& o) {
+    *this = o;
+}
 
 Value& Value::operator=(const Value& o) {
     if (this == &o) return *this;
@@ -38,7 +49,9 @@ Value& Value::operator=(const Value& o) {
     return *this;
 }
 
-ValueType Value::type() const { return static_cast<ValueType>(data_.index()); }
+ValueType Value::type() const {
+    return static_cast<ValueType>(data_.index());
+}
 
 const ValueTable* Value::GetTable() const {
     auto* box = std::get_if<TableBox>(&data_);
@@ -91,12 +104,18 @@ bool Value::operator==(const Value& o) const {
 
 std::string Value::ToString() const {
     switch (type()) {
-        case ValueType::Null: return "null";
-        case ValueType::Bool: return *Get<bool>() ? "true" : "false";
-        case ValueType::Int: return std::to_string(*Get<int32_t>());
-        case ValueType::Float: return FormatFloat(*Get<float>());
-        case ValueType::Double: return FormatDouble(*Get<double>());
-        case ValueType::String: return "\"" + *Get<std::string>() + "\"";
+        case ValueType::Null:
+            return "null";
+        case ValueType::Bool:
+            return *Get<bool>() ? "true" : "false";
+        case ValueType::Int:
+            return std::to_string(*Get<int32_t>());
+        case ValueType::Float:
+            return FormatFloat(*Get<float>());
+        case ValueType::Double:
+            return FormatDouble(*Get<double>());
+        case ValueType::String:
+            return "\"" + *Get<std::string>() + "\"";
         case ValueType::IntArray: {
             std::string s = "[";
             for (size_t i = 0; i < Get<std::vector<int32_t>>()->size(); ++i) {
@@ -105,7 +124,8 @@ std::string Value::ToString() const {
             }
             return s + "]";
         }
-        case ValueType::Player: return "player#" + std::to_string(Get<PlayerRef>()->number);
+        case ValueType::Player:
+            return "player#" + std::to_string(Get<PlayerRef>()->number);
         case ValueType::Table: {
             std::string s = "{";
             bool first = true;

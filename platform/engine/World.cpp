@@ -22,7 +22,9 @@ Node* World::CreateNode(std::string name, Node* parent) {
     return node;
 }
 
-void World::RootAdded(Node* node) { roots_.push_back(node); }
+void World::RootAdded(Node* node) {
+    roots_.push_back(node);
+}
 
 void World::RootRemoved(Node* node) {
     roots_.erase(std::remove(roots_.begin(), roots_.end(), node), roots_.end());
@@ -145,7 +147,8 @@ void World::DestroyComponent(Component* c, bool detach) {
 
 void World::DestroyAll() {
     std::vector<Node*> roots = roots_;
-    for (Node* n : roots) Destroy(n);
+    for (Node* n : roots)
+        Destroy(n);
 }
 
 static Node* FindIn(Node* node, std::string_view name) {
@@ -177,10 +180,12 @@ void World::ForEachNode(const std::function<void(Node&)>& fn, bool includeInacti
         if (!n->alive() || (!includeInactive && !n->activeInHierarchy())) return;
         fn(*n);
         std::vector<Node*> children = n->children();
-        for (Node* c : children) visit(c);
+        for (Node* c : children)
+            visit(c);
     };
     std::vector<Node*> roots = roots_;
-    for (Node* r : roots) visit(r);
+    for (Node* r : roots)
+        visit(r);
 }
 
 Node* World::FindWithTag(std::string_view tag) const {

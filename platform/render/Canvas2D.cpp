@@ -14,8 +14,8 @@ void Canvas2D::DrawTriangles(const Vertex2D* vertices, size_t vertexCount, const
     if (vertexCount == 0 || indexCount == 0) return;
     uint32_t base = static_cast<uint32_t>(vertices_.size());
     vertices_.insert(vertices_.end(), vertices, vertices + vertexCount);
-    bool merge = !batches_.empty() && batches_.back().texture == texture &&
-                 batches_.back().clip == clip;
+    bool merge =
+        !batches_.empty() && batches_.back().texture == texture && batches_.back().clip == clip;
     if (!merge) {
         batches_.push_back({std::move(texture), clip, static_cast<uint32_t>(indices_.size()), 0});
     }

@@ -9,7 +9,9 @@ namespace sf {
 namespace {
 // Keeps a bad size from a file or a peer from asking for gigabytes.
 constexpr int kMaxSide = 8192;
-int ClampSide(int v) { return std::clamp(v, 1, kMaxSide); }
+int ClampSide(int v) {
+    return std::clamp(v, 1, kMaxSide);
+}
 }  // namespace
 
 Texture::Texture(std::string name, int width, int height)

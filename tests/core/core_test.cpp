@@ -16,7 +16,8 @@ TEST(GameSettingsTest, HexConversionsRoundTripTeamColours) {
     EXPECT_TRUE(orange == sf::Color(1.0f, 145 / 255.0f, 0.0f, 1.0f));
     EXPECT_EQ(GameSettings::ColorToHex(orange), "FF9100");
     EXPECT_EQ(GameSettings::ColorToHex(sf::Color(63 / 255.0f, 129 / 255.0f, 186 / 255.0f, 0.2f)),
-              "3F81BA") << "alpha is dropped";
+              "3F81BA")
+        << "alpha is dropped";
     EXPECT_EQ(GameSettings::ColorToHex(GameSettings::HexToColor("ffe95bEXTRA")), "FFE95B");
 }
 
@@ -66,7 +67,8 @@ TEST(PropsTest, MissingIsNotZero) {
     EXPECT_EQ(props::Incremented(player, net::Deaths), 1) << "an absent counter counts from 1";
     EXPECT_EQ(props::Int(player, net::PlayerHP), 0);
     EXPECT_FALSE(props::Int(player, "Absent").has_value());
-    EXPECT_FALSE(props::Int(player, net::Team).has_value()) << "a value of the wrong type is missing";
+    EXPECT_FALSE(props::Int(player, net::Team).has_value())
+        << "a value of the wrong type is missing";
     sf::ValueTable room{{net::RoundDuration, 240.0f}, {net::ReferenceTime, 12.5}};
     EXPECT_EQ(props::IntOr(room, net::KillLimit, -1), -1);
     EXPECT_FLOAT_EQ(*props::Float(room, net::RoundDuration), 240.0f);

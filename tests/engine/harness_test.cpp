@@ -20,7 +20,8 @@ TEST(HarnessTest, DevicesStepTogetherEachCurrentWhileItSteps) {
     for (int i = 0; i < h.size(); ++i) {
         auto* w = h[i].world.Find("device" + std::to_string(i))->GetComponent<WhoAmI>();
         ASSERT_EQ(w->seen.size(), 5u);
-        for (Context* c : w->seen) EXPECT_EQ(c, &h[i]);
+        for (Context* c : w->seen)
+            EXPECT_EQ(c, &h[i]);
         EXPECT_EQ(h[i].time.frameCount(), 5);
         EXPECT_EQ(h[i].world.Find("device" + std::to_string((i + 1) % 3)), nullptr)
             << "worlds are separate";

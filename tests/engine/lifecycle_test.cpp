@@ -177,7 +177,8 @@ TEST_F(LifecycleTest, DestroyedHandlesReadAbsentInTheSameFrame) {
     EXPECT_FALSE(childRef);
     EXPECT_FALSE(compRef);
     EXPECT_EQ(ctx->world.Find("n"), nullptr);
-    EXPECT_EQ(journal, (std::vector<std::string>{"a.Awake", "a.OnEnable", "a.OnDisable", "a.OnDestroy"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"a.Awake", "a.OnEnable", "a.OnDisable", "a.OnDestroy"}));
     // The memory stays until the frame ends, so the raw pointer is still safe to read now.
     EXPECT_EQ(child->name, "child");
     Frame();
@@ -246,7 +247,8 @@ TEST_F(LifecycleTest, BackgroundLoadReportsProgressOverSeveralFrames) {
 
     auto held = ctx->scenes.LoadAsync(1);
     held->allowSceneActivation = false;
-    for (int i = 0; i < 10; ++i) Frame();
+    for (int i = 0; i < 10; ++i)
+        Frame();
     EXPECT_FALSE(held->isDone);
     EXPECT_NEAR(held->progress, 0.9f, 1e-5f);
     held->allowSceneActivation = true;

@@ -56,7 +56,8 @@ TEST(QuatTest, LookRotationAngleAxisAndAngles) {
     EXPECT_TRUE(half == Quat::Euler(0, 45, 0));
     EXPECT_TRUE(Quat::Slerp(Quat::identity(), Quat::Euler(0, 90, 0), 7.0f) == Quat::Euler(0, 90, 0))
         << "factors are clamped";
-    EXPECT_TRUE(Near(Quat::FromToRotation(Vec3::up(), Vec3::forward()) * Vec3::up(), Vec3::forward()));
+    EXPECT_TRUE(
+        Near(Quat::FromToRotation(Vec3::up(), Vec3::forward()) * Vec3::up(), Vec3::forward()));
 }
 
 TEST(VecTest, GoldenValues) {
@@ -68,7 +69,8 @@ TEST(VecTest, GoldenValues) {
     EXPECT_TRUE(Near(Vec3::MoveTowards({0, 0, 0}, {10, 0, 0}, 3), {3, 0, 0}));
     EXPECT_TRUE(Near(Vec3::MoveTowards({0, 0, 0}, {1, 0, 0}, 3), {1, 0, 0}));
     EXPECT_TRUE(Near(Vec3::ProjectOnPlane({1, 1, 0}, Vec3::up()), {1, 0, 0}));
-    EXPECT_TRUE(Near(Vec3::Slerp(Vec3::forward(), Vec3::right(), 0.5f), {0.70710677f, 0, 0.70710677f}));
+    EXPECT_TRUE(
+        Near(Vec3::Slerp(Vec3::forward(), Vec3::right(), 0.5f), {0.70710677f, 0, 0.70710677f}));
     EXPECT_TRUE(Near(Vec3::ClampMagnitude({10, 0, 0}, 2), {2, 0, 0}));
     EXPECT_TRUE(Near(Vec3(0, 0, 0).normalized(), Vec3::zero()));
 

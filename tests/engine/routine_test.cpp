@@ -59,7 +59,8 @@ TEST_F(RoutineTest, RunsToFirstWaitAtOnceAndResumesAfterScaledSeconds) {
     host->StartRoutine("cd", host->Countdown(0.1));
     EXPECT_EQ(host->steps, (std::vector<std::string>{"begin"}));
     ctx->time.SetTimeScale(0.5f);
-    for (int i = 0; i < 9; ++i) Frame(0.02f);  // 0.09 s of game time
+    for (int i = 0; i < 9; ++i)
+        Frame(0.02f);  // 0.09 s of game time
     EXPECT_EQ(Count("end"), 0);
     Frame(0.02f);
     Frame(0.02f);  // 0.11 s
@@ -80,7 +81,8 @@ TEST_F(RoutineTest, StopByNameLandsBeforeTheNextStep) {
     EXPECT_EQ(Count("tick1"), 1);
     host->StopRoutine("t");
     EXPECT_FALSE(host->IsRoutineRunning("t"));
-    for (int i = 0; i < 3; ++i) Frame();
+    for (int i = 0; i < 3; ++i)
+        Frame();
     EXPECT_EQ(Count("tick2"), 0);
 }
 
@@ -98,7 +100,8 @@ TEST_F(RoutineTest, StopAllEndsEveryRoutineOfTheComponentOnly) {
     host->StartRoutine("b", host->Countdown(0.05));
     other->StartRoutine("c", other->Ticker(5));
     host->StopAllRoutines();
-    for (int i = 0; i < 5; ++i) Frame();
+    for (int i = 0; i < 5; ++i)
+        Frame();
     EXPECT_EQ(Count("tick1"), 0);
     EXPECT_EQ(Count("end"), 0);
     EXPECT_EQ(std::count(other->steps.begin(), other->steps.end(), "tick4"), 1);
@@ -150,7 +153,8 @@ TEST_F(RoutineTest, StartingOnAnInactiveNodeIsRefused) {
     host->node()->SetActive(false);
     EXPECT_EQ(host->StartRoutine("t", host->Ticker(3)), 0u);
     EXPECT_TRUE(host->steps.empty());
-    EXPECT_TRUE(ctx->log.Contains("Routine 't' couldn't be started because the node 'host' is inactive"));
+    EXPECT_TRUE(
+        ctx->log.Contains("Routine 't' couldn't be started because the node 'host' is inactive"));
 }
 
 TEST_F(RoutineTest, AwaitingARoutineRunsItToTheEndFirst) {
@@ -178,25 +182,29 @@ protected:
 TEST_F(InvokeTest, InvokeRunsOnceAfterTheDelay) {
     target->Invoke("Ping", 0.1f);
     EXPECT_TRUE(target->IsInvoking("Ping"));
-    for (int i = 0; i < 4; ++i) Frame(0.02f);
+    for (int i = 0; i < 4; ++i)
+        Frame(0.02f);
     EXPECT_EQ(target->pings, 0);
     Frame(0.02f);
     Frame(0.02f);
     EXPECT_EQ(target->pings, 1);
     EXPECT_FALSE(target->IsInvoking("Ping"));
-    for (int i = 0; i < 10; ++i) Frame(0.02f);
+    for (int i = 0; i < 10; ++i)
+        Frame(0.02f);
     EXPECT_EQ(target->pings, 1);
 }
 
 TEST_F(InvokeTest, InvokeRepeatingKeepsItsRateUntilCancelled) {
     target->InvokeRepeating("Ping", 0.0f, 0.1f);
-    for (int i = 0; i < 50; ++i) Frame(0.01f);  // 0.5 s: calls at 0, 0.1, ..., 0.5 at most
+    for (int i = 0; i < 50; ++i)
+        Frame(0.01f);  // 0.5 s: calls at 0, 0.1, ..., 0.5 at most
     EXPECT_GE(target->pings, 5);
     EXPECT_LE(target->pings, 6);
     target->CancelInvoke("Ping");
     EXPECT_FALSE(target->IsInvoking());
     int before = target->pings;
-    for (int i = 0; i < 30; ++i) Frame(0.01f);
+    for (int i = 0; i < 30; ++i)
+        Frame(0.01f);
     EXPECT_EQ(target->pings, before);
 }
 

@@ -66,10 +66,10 @@ TEST_F(MethodTest, TypedArgumentsAndTheSenderArrive) {
 
 TEST_F(MethodTest, WrongCountOrTypesAreDroppedAndLogged) {
     const std::vector<std::vector<Value>> bad = {
-        {},                                       // too few
-        {std::vector<int32_t>{1, 2, 3}, 4, 5},    // too many
-        {std::vector<int32_t>{1, 2, 3}, "4"},     // string for int
-        {7, 4},                                   // int for int array
+        {},                                     // too few
+        {std::vector<int32_t>{1, 2, 3}, 4, 5},  // too many
+        {std::vector<int32_t>{1, 2, 3}, "4"},   // string for int
+        {7, 4},                                 // int for int array
     };
     for (const auto& args : bad) {
         ctx->log.Clear();

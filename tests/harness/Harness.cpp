@@ -1,11 +1,11 @@
 // Multi-device test harness (see Harness.h).
 #include "tests/harness/Harness.h"
 
+#include <unistd.h>
 #include <atomic>
 #include <cmath>
 #include <string>
 #include <system_error>
-#include <unistd.h>
 
 namespace sf::test {
 
@@ -25,12 +25,14 @@ TempFolder::~TempFolder() {
 
 Harness::Harness(int devices, std::function<void(Context&, int)> setup, float frameSeconds)
     : setup_(std::move(setup)), frameSeconds_(frameSeconds) {
-    for (int i = 0; i < devices; ++i) Add();
+    for (int i = 0; i < devices; ++i)
+        Add();
 }
 
 Harness::~Harness() {
     // Later devices first, as they joined last.
-    while (!devices_.empty()) devices_.pop_back();
+    while (!devices_.empty())
+        devices_.pop_back();
 }
 
 Context& Harness::Add() {
@@ -54,11 +56,13 @@ Context& Harness::Add() {
 }
 
 void Harness::Step() {
-    for (auto& d : devices_) d.runner->Step(frameSeconds_);
+    for (auto& d : devices_)
+        d.runner->Step(frameSeconds_);
 }
 
 void Harness::Step(int frames) {
-    for (int i = 0; i < frames; ++i) Step();
+    for (int i = 0; i < frames; ++i)
+        Step();
 }
 
 bool Harness::StepUntil(const std::function<bool()>& done, int maxFrames) {
