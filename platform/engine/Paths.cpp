@@ -1,11 +1,16 @@
 // User folders and atomic file writes (see Paths.h).
 #include "platform/engine/Paths.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <system_error>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace sf {
 
@@ -29,28 +34,55 @@ std::filesystem::path UserDataFolder() {
 
 bool WriteFileAtomically(const std::filesystem::path& path, const std::string& bytes,
                          std::string* error) {
+    auto fail = [&](const std::string& what) {
+        if (error) *error = what + ": " + std::strerror(errno);
+        return false;
+    };
     std::error_code ec;
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
     std::filesystem::path temp = path;
     temp += ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            if (error) *error = "cannot open " + temp.string() + " for writing";
-            return false;
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return fail("cannot open " + temp.string() + " for writing");
+    // The bytes must be on the disk before the rename makes them the file; otherwise a power
+    // cut can leave the new name on an empty file.
+    const char* p = bytes.data();
+    size_t left = bytes.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            bool ok = fail("cannot write " + temp.string());
+            ::close(fd);
+            std::filesystem::remove(temp, ec);
+            return ok;
         }
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            if (error) *error = "cannot write " + temp.string();
-            return false;
-        }
+        p += n;
+        left -= static_cast<size_t>(n);
     }
-    std::filesystem::rename(temp, path, ec);
-    if (ec) {
-        if (error) *error = "cannot replace " + path.string() + ": " + ec.message();
+    if (::fsync(fd) != 0) {
+        bool ok = fail("cannot flush " + temp.string());
+        ::close(fd);
         std::filesystem::remove(temp, ec);
-        return false;
+        return ok;
+    }
+    if (::close(fd) != 0) {
+        bool ok = fail("cannot close " + temp.string());
+        std::filesystem::remove(temp, ec);
+        return ok;
+    }
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        bool ok = fail("cannot replace " + path.string());
+        std::filesystem::remove(temp, ec);
+        return ok;
+    }
+    // The rename itself lives in the folder: sync it too (best effort, some file systems
+    // refuse to sync a folder).
+    std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+    int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
     }
     return true;
 }
