@@ -1,0 +1,18 @@
+// Main menu per platform (see RuntimeManager.h).
+#include "services/RuntimeManager.h"
+
+#include "platform/engine/Node.h"
+
+void RuntimeManager::Awake() {
+    // There is no authoring editor to run inside: only the demo switch stops it.
+    if (demo) return;
+    if (mobilePlatform) {
+        mainMenu_ = normalMainMenu;
+    } else {
+        if (normalMainMenu) normalMainMenu->SetActive(false);
+        if (noMobileMainMenu) noMobileMainMenu->SetActive(true);
+        mainMenu_ = noMobileMainMenu;
+    }
+    if ((mobilePlatform || webPlatform) && videoSettingsButton)
+        videoSettingsButton->SetActive(false);
+}
