@@ -1,0 +1,199 @@
+// Collide-and-slide for the character capsule (see CharacterController.h). A move is done in
+// passes: lift by the step offset, slide horizontally, then come down by the lift plus any
+// downward motion. A lift that does not end on walkable ground is undone and the move redone
+// flat, so a steep ramp cannot be climbed by repeated small steps.
+#include "platform/physics/CharacterController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/Context.h"
+#include "platform/engine/Node.h"
+#include "platform/physics/BulletBridge.h"
+#include "platform/physics/PhysicsWorld.h"
+
+namespace sf {
+
+using namespace physics_detail;
+
+namespace {
+
+struct CapsuleSweepCallback : btCollisionWorld::ClosestConvexResultCallback {
+    const PhysicsWorld& world;
+    const Collider* self;
+    btVector3 direction;
+
+    CapsuleSweepCallback(const btVector3& from, const btVector3& to, const PhysicsWorld& w,
+                         const Collider* s)
+        : ClosestConvexResultCallback(from, to), world(w), self(s), direction((to - from)) {
+        direction.safeNormalize();
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        Collider* c = ColliderOf(static_cast<btCollisionObject*>(proxy->m_clientObject));
+        return c && c != self && !c->isTrigger && PairAllowed(world, self, c);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
+        btVector3 n = normalInWorld ? r.m_hitNormalLocal
+                                    : r.m_hitCollisionObject->getWorldTransform().getBasis() *
+                                          r.m_hitNormalLocal;
+        // Surfaces we move away from or along do not stop us (we may rest against them).
+        if (n.dot(direction) > -1e-4f) return 1;
+        return ClosestConvexResultCallback::addSingleResult(r, normalInWorld);
+    }
+};
+
+struct SweepHit {
+    bool hit = false;
+    float distance = 0;
+    Vec3 normal;
+};
+
+class Mover {
+public:
+    Mover(PhysicsWorld& world, const CharacterController& self)
+        : world_(world),
+          self_(self),
+          shape_(std::max(self.radius, 0.01f),
+                 std::max(0.0f, self.height - 2 * std::max(self.radius, 0.01f))),
+          cosLimit_(std::cos(Mathf::Clamp(self.slopeLimit, 0.0f, 90.0f) * Mathf::Deg2Rad)),
+          skin_(std::max(self.skinWidth, 0.001f)) {}
+
+    SweepHit Sweep(Vec3 from, Vec3 dir, float distance) const {
+        SweepHit out;
+        if (distance <= 1e-7f) return out;
+        btTransform a(btQuaternion::getIdentity(), ToBt(from));
+        btTransform b(btQuaternion::getIdentity(), ToBt(from + dir * distance));
+        CapsuleSweepCallback cb(a.getOrigin(), b.getOrigin(), world_, &self_);
+        world_.impl().world.convexSweepTest(&shape_, a, b, cb);
+        if (!cb.hasHit()) return out;
+        out.hit = true;
+        out.distance = cb.m_closestHitFraction * distance;
+        out.normal = FromBt(cb.m_hitNormalWorld.normalized());
+        return out;
+    }
+
+    bool Walkable(Vec3 n) const { return n.y >= cosLimit_ - 1e-4f; }
+
+    // Slides along what it meets; a downward pass stops on walkable ground.
+    Vec3 Slide(Vec3 pos, Vec3 move, bool horizontal, unsigned& flags) const {
+        Vec3 remaining = move;
+        for (int i = 0; i < 5; ++i) {
+            float dist = remaining.magnitude();
+            if (dist < 1e-6f) break;
+            Vec3 dir = remaining / dist;
+            SweepHit hit = Sweep(pos, dir, dist + skin_);
+            if (!hit.hit) {
+                pos += remaining;
+                break;
+            }
+            float travel = Mathf::Clamp(hit.distance - skin_, 0.0f, dist);
+            pos += dir * travel;
+            remaining = dir * (dist - travel);
+            Vec3 n = hit.normal;
+            if (horizontal) {
+                if (Walkable(n)) {
+                    remaining = Vec3::ProjectOnPlane(remaining, n);  // up the slope
+                } else {
+                    flags |= n.y < -0.1f ? CollidedAbove : CollidedSides;
+                    Vec3 wall{n.x, 0, n.z};
+                    if (wall.sqrMagnitude() > 1e-8f) {
+                        wall = wall.normalized();
+                        float into = Vec3::Dot(remaining, wall);
+                        if (into < 0) remaining -= wall * into;
+                    }
+                    remaining.y = 0;
+                }
+            } else if (move.y < 0) {
+                if (Walkable(n)) {
+                    flags |= CollidedBelow;
+                    break;
+                }
+                flags |= CollidedSides;
+                remaining = Vec3::ProjectOnPlane(remaining, n);  // down the steep face
+            } else {
+                flags |= CollidedAbove;
+                break;
+            }
+        }
+        return pos;
+    }
+
+    Vec3 Attempt(Vec3 start, Vec3 motion, float lift, unsigned& flags, bool& landed) const {
+        Vec3 pos = start;
+        float raised = 0;
+        if (lift > 0) {
+            SweepHit up = Sweep(pos, Vec3::up(), lift + skin_);
+            raised = up.hit ? Mathf::Clamp(up.distance - skin_, 0.0f, lift) : lift;
+            pos.y += raised;
+        }
+        if (motion.y > 0) pos = Slide(pos, {0, motion.y, 0}, false, flags);
+        pos = Slide(pos, {motion.x, 0, motion.z}, true, flags);
+        float down = std::min(motion.y, 0.0f) - raised;
+        unsigned before = flags;
+        if (down < 0) pos = Slide(pos, {0, down, 0}, false, flags);
+        landed = (flags & CollidedBelow) && !(before & CollidedBelow);
+        return pos;
+    }
+
+private:
+    PhysicsWorld& world_;
+    const CharacterController& self_;
+    btCapsuleShape shape_;
+    float cosLimit_;
+    float skin_;
+};
+
+bool Finite(Vec3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+}  // namespace
+
+CollisionFlags CharacterController::Move(Vec3 motion) {
+    if (!body() || !Finite(motion)) {
+        if (!body()) log().Warning("CharacterController.Move called on an inactive controller");
+        return CollidedNone;
+    }
+    PhysicsWorld& world = PhysicsWorld::Of(context());
+    world.SyncTransforms();
+    Mover mover(world, *this);
+    Node& n = *node();
+    Vec3 offset = n.rotation() * center;
+    Vec3 start = n.position() + offset;
+
+    unsigned flags = 0;
+    bool landed = false;
+    bool horizontal = motion.x * motion.x + motion.z * motion.z > 1e-12f;
+    Vec3 end;
+    if (horizontal && motion.y <= 0 && stepOffset > 0) {
+        end = mover.Attempt(start, motion, stepOffset, flags, landed);
+        if (!landed) {
+            flags = 0;
+            end = mover.Attempt(start, motion, 0, flags, landed);
+        }
+    } else {
+        end = mover.Attempt(start, motion, 0, flags, landed);
+    }
+
+    n.SetPosition(end - offset);
+    float dt = context().time.deltaTime();
+    velocity_ = dt > 0 ? (end - start) / dt : Vec3::zero();
+    flags_ = static_cast<CollisionFlags>(flags);
+    isGrounded_ = (flags & CollidedBelow) != 0;
+    return flags_;
+}
+
+void CharacterController::SetPosition(Vec3 position) {
+    node()->SetPosition(position);
+}
+
+std::unique_ptr<btCollisionShape> CharacterController::CreateShape(Vec3) const {
+    float r = std::max(radius, 0.01f);
+    return std::make_unique<btCapsuleShape>(r, std::max(0.0f, height - 2 * r));
+}
+
+void CharacterController::ShapeSignature(std::vector<float>& out) const {
+    out.insert(out.end(), {5, radius, height});
+}
+
+}  // namespace sf

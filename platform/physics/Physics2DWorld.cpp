@@ -1,0 +1,80 @@
+// Overlap diffing for UI-space colliders (see Physics2DWorld.h).
+#include "platform/physics/Physics2DWorld.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "platform/engine/Context.h"
+#include "platform/engine/Node.h"
+#include "platform/physics/Collider2D.h"
+
+namespace sf {
+
+namespace {
+void Deliver(Collider2D* self, Collider2D* other, bool enter) {
+    if (!self->alive() || !other->alive()) return;
+    std::vector<Component*> components = self->node()->components();
+    for (Component* c : components) {
+        if (!c->alive()) continue;
+        if (enter) {
+            c->OnTriggerEnter2D(other);
+        } else {
+            c->OnTriggerExit2D(other);
+        }
+        if (!self->alive() || !other->alive()) return;
+    }
+}
+}  // namespace
+
+Physics2DWorld& Physics2DWorld::Of(Context& context) {
+    if (auto* world = context.GetService<Physics2DWorld>()) return *world;
+    return context.AddService<Physics2DWorld>(context);
+}
+
+void Physics2DWorld::Add(Collider2D* collider) {
+    if (collider->registered_) return;
+    collider->registered_ = true;
+    colliders_.push_back(collider);
+}
+
+void Physics2DWorld::Remove(Collider2D* collider) {
+    if (!collider->registered_) return;
+    collider->registered_ = false;
+    std::erase(colliders_, collider);
+    std::erase_if(overlaps_,
+                  [&](const auto& p) { return p.first == collider || p.second == collider; });
+}
+
+void Physics2DWorld::PhysicsStep(float) {
+    std::vector<std::pair<Collider2D*, Collider2D*>> now;
+    std::vector<Rect> rects;
+    rects.reserve(colliders_.size());
+    for (Collider2D* c : colliders_)
+        rects.push_back(c->rect());
+    for (size_t i = 0; i < colliders_.size(); ++i) {
+        for (size_t j = i + 1; j < colliders_.size(); ++j) {
+            Collider2D* a = colliders_[i];
+            Collider2D* b = colliders_[j];
+            if (!a->isTrigger && !b->isTrigger) continue;
+            if (a->node() == b->node() || !rects[i].Overlaps(rects[j])) continue;
+            now.push_back(std::minmax(a, b));
+        }
+    }
+    std::set<std::pair<Collider2D*, Collider2D*>> current(now.begin(), now.end());
+    std::vector<std::pair<Collider2D*, Collider2D*>> exited, entered;
+    std::set_difference(overlaps_.begin(), overlaps_.end(), current.begin(), current.end(),
+                        std::back_inserter(exited));
+    std::set_difference(current.begin(), current.end(), overlaps_.begin(), overlaps_.end(),
+                        std::back_inserter(entered));
+    overlaps_ = std::move(current);
+    for (auto& [a, b] : exited) {
+        Deliver(a, b, false);
+        Deliver(b, a, false);
+    }
+    for (auto& [a, b] : entered) {
+        Deliver(a, b, true);
+        Deliver(b, a, true);
+    }
+}
+
+}  // namespace sf
