@@ -134,8 +134,8 @@ private:
             if (!IsObject(j, p) ||
                 !r.OnlyKeys(
                     j, p,
-                    {"type", "name", "position", "rotation", "size", "steps", "radius", "segments",
-                     "vertices", "indices", "material", "tag", "collide", "walkable"}))
+                    {"type", "name", "position", "rotation", "size", "steps", "radius", "height",
+                     "segments", "vertices", "indices", "material", "tag", "collide", "walkable"}))
                 return;
             MapShape s;
             std::string type;
