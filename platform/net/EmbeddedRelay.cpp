@@ -1,0 +1,82 @@
+// In-process relay and client set-up (see EmbeddedRelay.h).
+#include "platform/net/EmbeddedRelay.h"
+
+#include <chrono>
+
+#include "platform/engine/Context.h"
+#include "platform/net/EnetTransport.h"
+#include "platform/net/NetworkClient.h"
+#include "platform/net/RelayHost.h"
+
+namespace sf {
+
+namespace {
+
+double WallSeconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+EmbeddedRelay::EmbeddedRelay(Context& context, uint16_t port, NetLimits limits) {
+    auto transport =
+        std::make_unique<EnetServerTransport>("127.0.0.1", port, 64, limits.maxMessageBytes);
+    if (!transport->ok()) {
+        context.log.Error("EmbeddedRelay: " + transport->error());
+        return;
+    }
+    port_ = transport->port();
+    host_ = std::make_unique<RelayHost>(std::move(transport), context.log, WallSeconds, limits);
+    context.log.Info("EmbeddedRelay: listening on 127.0.0.1:" + std::to_string(port_));
+}
+
+EmbeddedRelay::~EmbeddedRelay() = default;
+
+void EmbeddedRelay::DispatchNetwork() {
+    if (host_) host_->Service();
+}
+
+void EmbeddedRelay::EndFrame() {
+    if (host_) host_->transport().Flush();
+}
+
+void UseEnetServer(NetworkClient& client, const std::string& host, uint16_t port,
+                   const NetLimits& limits) {
+    size_t maxBytes = limits.maxMessageBytes;
+    client.SetTransportFactory([host, port, maxBytes] {
+        return std::make_unique<EnetClientTransport>(host, port, maxBytes);
+    });
+}
+
+NetworkClient& StartNetwork(Context& context, const std::string& server) {
+    std::string host = "127.0.0.1";
+    int port = 0;
+    if (server.empty()) {
+        // Added before the client, so the relay answers within the same frame's dispatch.
+        auto& relay = context.AddService<EmbeddedRelay>(context);
+        port = relay.ok() ? relay.port() : 0;
+    } else {
+        auto colon = server.rfind(':');
+        if (colon != std::string::npos) {
+            host = server.substr(0, colon);
+            try {
+                port = std::stoi(server.substr(colon + 1));
+            } catch (...) {
+                port = 0;
+            }
+        }
+        if (port <= 0 || port > 65535) {
+            context.log.Error("StartNetwork: bad server address \"" + server + "\" (host:port)");
+            port = 0;
+        }
+    }
+    NetworkClientOptions options;
+    // The client's clock must advance with real time over a real network.
+    options.clock = WallSeconds;
+    auto& client = context.AddService<NetworkClient>(context, options);
+    if (port > 0) UseEnetServer(client, host, static_cast<uint16_t>(port));
+    return client;
+}
+
+}  // namespace sf

@@ -1,0 +1,234 @@
+// ENet transports (see EnetTransport.h).
+#include "platform/net/EnetTransport.h"
+
+#include <enet/enet.h>
+
+#include <mutex>
+
+namespace sf {
+
+namespace {
+
+constexpr size_t kChannels = 2;
+constexpr uint8_t kReliableChannel = 0;
+constexpr uint8_t kUnreliableChannel = 1;
+
+// ENet's global set-up, shared by every host in the process.
+std::mutex gEnetMutex;
+int gEnetUsers = 0;
+
+bool AcquireEnet() {
+    std::lock_guard<std::mutex> lock(gEnetMutex);
+    if (gEnetUsers == 0 && enet_initialize() != 0) return false;
+    ++gEnetUsers;
+    return true;
+}
+
+void ReleaseEnet() {
+    std::lock_guard<std::mutex> lock(gEnetMutex);
+    if (--gEnetUsers == 0) enet_deinitialize();
+}
+
+ENetPacket* MakePacket(const std::vector<uint8_t>& data, bool reliable) {
+    return enet_packet_create(data.data(), data.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+}
+
+PeerId IdOf(ENetPeer* peer) {
+    return static_cast<PeerId>(reinterpret_cast<uintptr_t>(peer->data));
+}
+
+}  // namespace
+
+EnetServerTransport::EnetServerTransport(const std::string& bindAddress, uint16_t port,
+                                         size_t maxPeers, size_t maxPacketBytes) {
+    if (!AcquireEnet()) {
+        error_ = "ENet could not start";
+        return;
+    }
+    ENetAddress address{};
+    if (enet_address_set_host_ip(&address, bindAddress.c_str()) != 0 &&
+        enet_address_set_host(&address, bindAddress.c_str()) != 0) {
+        error_ = "bad bind address " + bindAddress;
+        ReleaseEnet();
+        return;
+    }
+    address.port = port;
+    host_ = enet_host_create(&address, maxPeers, kChannels, 0, 0);
+    if (!host_) {
+        error_ = "could not bind " + bindAddress + ":" + std::to_string(port);
+        ReleaseEnet();
+        return;
+    }
+    // ENet drops bigger packets itself, before reassembling them.
+    host_->maximumPacketSize = maxPacketBytes;
+}
+
+EnetServerTransport::~EnetServerTransport() {
+    if (!host_) return;
+    for (auto& [id, peer] : peers_)
+        enet_peer_disconnect_now(peer, 0);
+    enet_host_flush(host_);
+    enet_host_destroy(host_);
+    ReleaseEnet();
+}
+
+uint16_t EnetServerTransport::port() const {
+    return host_ ? host_->address.port : 0;
+}
+
+void EnetServerTransport::Send(PeerId peer, const std::vector<uint8_t>& data, bool reliable) {
+    auto it = peers_.find(peer);
+    if (it == peers_.end()) return;
+    enet_peer_send(it->second, reliable ? kReliableChannel : kUnreliableChannel,
+                   MakePacket(data, reliable));
+}
+
+void EnetServerTransport::DisconnectPeer(PeerId peer) {
+    auto it = peers_.find(peer);
+    if (it == peers_.end()) return;
+    enet_peer_disconnect_later(it->second, 0);
+    // The relay has forgotten it; its disconnect event is not reported again.
+    it->second->data = nullptr;
+    peers_.erase(it);
+}
+
+void EnetServerTransport::Wait(std::vector<TransportEvent>& out, uint32_t timeoutMs) {
+    if (!host_) return;
+    ENetEvent ev;
+    uint32_t wait = timeoutMs;
+    while (enet_host_service(host_, &ev, wait) > 0) {
+        wait = 0;
+        TransportEvent e;
+        switch (ev.type) {
+            case ENET_EVENT_TYPE_CONNECT: {
+                PeerId id = nextPeer_++;
+                ev.peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(id));
+                peers_[id] = ev.peer;
+                e.type = TransportEventType::Connected;
+                e.peer = id;
+                out.push_back(std::move(e));
+                break;
+            }
+            case ENET_EVENT_TYPE_DISCONNECT: {
+                if (!ev.peer->data) break;
+                PeerId id = IdOf(ev.peer);
+                peers_.erase(id);
+                ev.peer->data = nullptr;
+                e.type = TransportEventType::Disconnected;
+                e.peer = id;
+                out.push_back(std::move(e));
+                break;
+            }
+            case ENET_EVENT_TYPE_RECEIVE:
+                if (ev.peer->data) {
+                    e.type = TransportEventType::Received;
+                    e.peer = IdOf(ev.peer);
+                    e.data.assign(ev.packet->data, ev.packet->data + ev.packet->dataLength);
+                    out.push_back(std::move(e));
+                }
+                enet_packet_destroy(ev.packet);
+                break;
+            case ENET_EVENT_TYPE_NONE:
+                break;
+        }
+    }
+}
+
+void EnetServerTransport::Flush() {
+    if (host_) enet_host_flush(host_);
+}
+
+EnetClientTransport::EnetClientTransport(std::string host, uint16_t port, size_t maxPacketBytes)
+    : hostName_(std::move(host)), port_(port), maxPacketBytes_(maxPacketBytes) {}
+
+EnetClientTransport::~EnetClientTransport() {
+    if (!host_) return;
+    if (peer_) enet_peer_disconnect_now(peer_, 0);
+    enet_host_flush(host_);
+    enet_host_destroy(host_);
+    ReleaseEnet();
+}
+
+void EnetClientTransport::Connect() {
+    if (peer_) return;
+    if (!host_) {
+        if (!AcquireEnet()) {
+            failedStart_ = true;
+            return;
+        }
+        host_ = enet_host_create(nullptr, 1, kChannels, 0, 0);
+        if (!host_) {
+            ReleaseEnet();
+            failedStart_ = true;
+            return;
+        }
+        host_->maximumPacketSize = maxPacketBytes_;
+    }
+    ENetAddress address{};
+    address.port = port_;
+    if (enet_address_set_host(&address, hostName_.c_str()) == 0)
+        peer_ = enet_host_connect(host_, &address, kChannels, 0);
+    if (!peer_) {
+        failedStart_ = true;
+        return;
+    }
+    // Notice a dead relay within seconds rather than ENet's default half minute.
+    enet_peer_timeout(peer_, 8, 3000, 8000);
+}
+
+void EnetClientTransport::Disconnect() {
+    if (!peer_) return;
+    enet_peer_disconnect_now(peer_, 0);
+    peer_ = nullptr;
+    connected_ = false;
+}
+
+void EnetClientTransport::Send(const std::vector<uint8_t>& data, bool reliable) {
+    if (!peer_ || !connected_) return;
+    enet_peer_send(peer_, reliable ? kReliableChannel : kUnreliableChannel,
+                   MakePacket(data, reliable));
+}
+
+void EnetClientTransport::Poll(std::vector<TransportEvent>& out) {
+    if (failedStart_) {
+        // A connect that could not even start (bad address, no socket) fails here.
+        failedStart_ = false;
+        TransportEvent e;
+        e.type = TransportEventType::Disconnected;
+        out.push_back(std::move(e));
+        return;
+    }
+    if (!host_ || !peer_) return;
+    ENetEvent ev;
+    while (host_ && enet_host_service(host_, &ev, 0) > 0) {
+        TransportEvent e;
+        switch (ev.type) {
+            case ENET_EVENT_TYPE_CONNECT:
+                connected_ = true;
+                e.type = TransportEventType::Connected;
+                out.push_back(std::move(e));
+                break;
+            case ENET_EVENT_TYPE_DISCONNECT:
+                e.type = TransportEventType::Disconnected;
+                e.wasConnected = connected_;
+                connected_ = false;
+                peer_ = nullptr;
+                out.push_back(std::move(e));
+                return;
+            case ENET_EVENT_TYPE_RECEIVE:
+                e.type = TransportEventType::Received;
+                e.data.assign(ev.packet->data, ev.packet->data + ev.packet->dataLength);
+                enet_packet_destroy(ev.packet);
+                out.push_back(std::move(e));
+                break;
+            case ENET_EVENT_TYPE_NONE:
+                break;
+        }
+    }
+}
+
+void EnetClientTransport::Flush() {
+    if (host_) enet_host_flush(host_);
+}
+
+}  // namespace sf

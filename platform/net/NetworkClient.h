@@ -1,0 +1,208 @@
+// The game's side of the relay, one per context (context.AddService<NetworkClient>(context)).
+// Connection state machine, lobby, rooms, players and properties, master client, remote calls,
+// networked objects, the state stream, server time and round-trip time. Incoming messages are
+// handled in the frame's network phase, in arrival order, unless dispatch is paused; the state
+// streams of owned objects go out at the send rate at the end of the frame.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/engine/CallInfo.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Subsystem.h"
+#include "platform/net/NetLimits.h"
+#include "platform/net/NetworkListener.h"
+#include "platform/net/Protocol.h"
+#include "platform/net/RoomTypes.h"
+#include "platform/net/Transport.h"
+
+namespace sf {
+
+class Context;
+class Node;
+class NetworkIdentity;
+
+// The states the lobby reads. InitializingApplication: no transport has been set up yet.
+enum class ClientState {
+    Disconnected,
+    Connecting,
+    Connected,
+    Disconnecting,
+    InitializingApplication
+};
+
+struct NetworkClientOptions {
+    // Seconds; default: the context's unscaled clock.
+    std::function<double()> clock;
+    NetLimits limits;
+    double pingInterval = 1.0;
+    // State-stream messages per second for owned objects.
+    double sendRate = 20;
+};
+
+class NetworkClient : public Subsystem {
+public:
+    using TransportFactory = std::function<std::unique_ptr<ClientTransport>()>;
+
+    explicit NetworkClient(Context& context, NetworkClientOptions options = {});
+    ~NetworkClient() override;
+    NetworkClient(const NetworkClient&) = delete;
+    NetworkClient& operator=(const NetworkClient&) = delete;
+
+    // Where Connect goes: a new transport per connection.
+    void SetTransportFactory(TransportFactory factory);
+
+    // --- connection ---
+    // Starts connecting with the game's version string; false (and nothing happens) unless
+    // the state is Disconnected.
+    bool Connect(const std::string& version);
+    void Disconnect();
+    ClientState state() const { return state_; }
+    bool connected() const { return state_ == ClientState::Connected; }
+    const std::string& gameVersion() const { return version_; }
+
+    void SetNickname(const std::string& nickname);
+    const std::string& nickname() const { return nickname_; }
+
+    // --- lobby ---
+    void RefreshRoomList();
+    const std::vector<RoomInfo>& roomList() const { return roomList_; }
+    int playersOnline() const { return playersOnline_; }
+    // Outcomes arrive as OnJoinedRoom or the matching failure; false when not sent.
+    bool CreateRoom(const std::string& name, const RoomOptions& options);
+    bool JoinRoom(const std::string& name);
+    bool JoinOrCreateRoom(const std::string& name, const RoomOptions& options);
+    // A room that holds every key/value of `expected`.
+    bool JoinRandomRoom(const ValueTable& expected = {});
+    bool LeaveRoom();
+
+    // --- the room ---
+    bool inRoom() const { return inRoom_; }
+    const std::string& roomName() const { return roomName_; }
+    int roomMaxPlayers() const { return roomMaxPlayers_; }
+    const ValueTable& roomProperties() const { return roomProperties_; }
+    // Merged into the table, applied and raised here at once, then sent to the others.
+    void SetRoomProperties(const ValueTable& changes);
+
+    int localNumber() const { return localNumber_; }
+    const NetPlayer* localPlayer() const { return FindPlayer(localNumber_); }
+    const NetPlayer* FindPlayer(int number) const;
+    // In join order.
+    std::vector<const NetPlayer*> players() const;
+    // The player after `number` in join order, wrapping round; nullptr outside a room.
+    const NetPlayer* NextPlayer(int number) const;
+    void SetPlayerProperties(int number, const ValueTable& changes);
+
+    bool isMasterClient() const { return inRoom_ && masterNumber_ == localNumber_; }
+    int masterClientNumber() const { return masterNumber_; }
+    // Only the master may hand the role over; false when not sent.
+    bool SetMasterClient(int number);
+
+    // --- remote calls ---
+    // "All" and "all-buffered" run here at once as well.
+    void Rpc(int objectId, const std::string& method, RpcTarget target,
+             std::vector<Value> args = {});
+
+    // --- networked objects ---
+    // Instantiates the template here and on every other client; nullptr outside a room or
+    // for an unknown template.
+    Node* NetworkCreate(const std::string& templateName, Vec3 position, Quat rotation);
+    // Owner or master only.
+    void NetworkDestroy(Node* node);
+    NetworkIdentity* FindObject(int id) const;
+
+    // --- time ---
+    // Seconds since the relay started, as estimated here.
+    double serverTime() const;
+    // Seconds; 0 before the first answer to a ping.
+    double roundTripTime() const { return rtt_; }
+
+    // --- dispatch ---
+    void PauseDispatch() { paused_ = true; }
+    void ResumeDispatch() { paused_ = false; }
+    bool dispatchPaused() const { return paused_; }
+
+    void AddListener(NetworkListener* listener);
+    void RemoveListener(NetworkListener* listener);
+
+    void DispatchNetwork() override;
+    void EndFrame() override;
+
+private:
+    friend class NetworkIdentity;
+    struct Incoming {
+        enum Kind { Msg, Up, Down } kind = Msg;
+        Message message;
+        bool wasConnected = false;
+        bool requested = false;
+    };
+
+    double Now() const;
+    void Register(NetworkIdentity& identity);
+    void Unregister(NetworkIdentity& identity);
+    void PollTransport();
+    void Handle(Incoming& in);
+    void HandleMessage(Message& m);
+    void HandleDown(bool wasConnected, bool requested);
+    void HandleJoined(Message& m);
+    void HandleCreate(const Message& m);
+    void HandleDestroy(const Message& m);
+    void HandleStream(Message& m);
+    void HandleFailure(const Message& m);
+    void HandlePong(const Message& m);
+    void DeliverCall(int objectId, const std::string& method, const CallInfo& call);
+    void ApplyProperties(int number, const ValueTable& changes);
+    void ClearRoom(bool destroyObjects);
+    void SendPing();
+    void WriteStreams();
+    bool Send(const Message& m, bool reliable = true);
+    bool CanStartRoomOp(const char* what) const;
+    Message RoomRequest(MsgKind kind, const std::string& name, const RoomOptions& options) const;
+    template <typename F>
+    void Notify(F&& fn);
+
+    Context& context_;
+    NetworkClientOptions options_;
+    TransportFactory factory_;
+    std::unique_ptr<ClientTransport> transport_;
+    ClientState state_ = ClientState::InitializingApplication;
+    std::string version_;
+    std::string nickname_;
+    std::deque<Incoming> inbox_;
+    std::vector<TransportEvent> events_;
+    bool paused_ = false;
+    std::vector<NetworkListener*> listeners_;
+
+    std::vector<RoomInfo> roomList_;
+    int playersOnline_ = 0;
+    bool roomOpPending_ = false;
+    bool leaving_ = false;
+
+    bool inRoom_ = false;
+    std::string roomName_;
+    int roomMaxPlayers_ = 0;
+    ValueTable roomProperties_;
+    std::map<int, NetPlayer> players_;  // player numbers grow in join order
+    int localNumber_ = 0;
+    int masterNumber_ = 0;
+    int32_t nextObject_ = 1;
+    std::map<int32_t, Ref<NetworkIdentity>> objects_;
+
+    double lastPing_ = -1e9;
+    int pingsSent_ = 0;
+    double rtt_ = 0;
+    double offset_ = 0;
+    // Recent (round trip, clock offset) samples; the offset of the fastest one is used.
+    std::deque<std::pair<double, double>> samples_;
+    double streamAccumulator_ = 0;
+    double lastStreamClock_ = -1;
+};
+
+}  // namespace sf

@@ -1,0 +1,548 @@
+// Relay rules (see RelayCore.h).
+#include "platform/net/RelayCore.h"
+
+#include <algorithm>
+
+#include "platform/net/ValueCodec.h"
+
+namespace sf {
+
+namespace {
+
+constexpr size_t kMaxVersionBytes = 64;
+constexpr size_t kMaxMethodBytes = 128;
+// How far a sender's own stamp may lie behind the relay's clock before it is replaced.
+constexpr double kMaxStampAge = 5.0;
+
+size_t EncodedSize(const ValueTable& table) {
+    ByteWriter w;
+    WriteTable(w, table);
+    return w.size();
+}
+
+std::string PeerName(const RelayPeer& p) {
+    std::string s = "peer " + std::to_string(p.id);
+    if (p.number) s += " (player " + std::to_string(p.number) + ")";
+    return s;
+}
+
+}  // namespace
+
+RelayCore::RelayCore(RelayOutput& output, Log& log, std::function<double()> clock, NetLimits limits)
+    : output_(output), log_(log), clock_(std::move(clock)), start_(clock_()), limits_(limits) {}
+
+double RelayCore::ServerTime() const {
+    return clock_() - start_;
+}
+
+const RelayRoom* RelayCore::FindRoom(const std::string& version, const std::string& name) const {
+    auto l = lobbies_.find(version);
+    if (l == lobbies_.end()) return nullptr;
+    auto r = l->second.find(name);
+    return r == l->second.end() ? nullptr : r->second.get();
+}
+
+void RelayCore::OnConnect(PeerId id) {
+    if (peers_.count(id)) return;
+    auto peer = std::make_unique<RelayPeer>();
+    peer->id = id;
+    RelayPeer& p = *peer;
+    peers_[id] = std::move(peer);
+    if (peers_.size() > limits_.maxPeers) {
+        Kick(p, "server full");
+        return;
+    }
+    log_.Info("relay: peer " + std::to_string(id) + " connected");
+}
+
+void RelayCore::OnDisconnect(PeerId id) {
+    auto it = peers_.find(id);
+    if (it == peers_.end()) return;
+    LeaveRoom(*it->second);
+    log_.Info("relay: " + PeerName(*it->second) + " disconnected");
+    peers_.erase(it);
+}
+
+void RelayCore::Kick(RelayPeer& peer, const std::string& reason) {
+    log_.Warning("relay: disconnecting " + PeerName(peer) + ": " + reason);
+    Message m;
+    m.kind = MsgKind::Kicked;
+    m.text = reason;
+    SendTo(peer, m);
+    LeaveRoom(peer);
+    PeerId id = peer.id;
+    peers_.erase(id);
+    output_.Disconnect(id);
+}
+
+void RelayCore::OnReceive(PeerId id, const uint8_t* data, size_t size) {
+    auto it = peers_.find(id);
+    if (it == peers_.end()) return;
+    RelayPeer& peer = *it->second;
+    std::string error;
+    auto m = DecodeMessage(data, size, limits_, &error);
+    if (!m) return Kick(peer, "malformed message: " + error);
+    if (!IsClientKind(m->kind))
+        return Kick(peer, std::string("unexpected message kind ") + MsgKindName(m->kind));
+    if (!peer.greeted && m->kind != MsgKind::Hello) return Kick(peer, "message before hello");
+    Handle(peer, *m);
+}
+
+void RelayCore::Handle(RelayPeer& peer, Message& m) {
+    switch (m.kind) {
+        case MsgKind::Hello:
+            return HandleHello(peer, m);
+        case MsgKind::SetNickname:
+            if (m.text.size() > limits_.maxNicknameBytes) return Kick(peer, "nickname too long");
+            peer.nickname = m.text;
+            if (peer.room) {
+                Message out;
+                out.kind = MsgKind::SetNickname;
+                out.sender = peer.number;
+                out.text = peer.nickname;
+                Broadcast(*peer.room, EncodeMessage(out), peer.id);
+            }
+            return;
+        case MsgKind::ListRooms:
+            return SendRoomList(peer);
+        case MsgKind::CreateRoom:
+            return HandleCreate(peer, m, FailedOp::Create);
+        case MsgKind::JoinRoom:
+            if (peer.room)
+                return Fail(peer, FailedOp::Join, FailReason::NotInLobby, "already in a room");
+            return HandleJoin(peer, m.text, FailedOp::Join);
+        case MsgKind::JoinOrCreate: {
+            if (peer.room)
+                return Fail(peer, FailedOp::JoinOrCreate, FailReason::NotInLobby,
+                            "already in a room");
+            if (FindRoom(peer.version, m.text))
+                return HandleJoin(peer, m.text, FailedOp::JoinOrCreate);
+            return HandleCreate(peer, m, FailedOp::JoinOrCreate);
+        }
+        case MsgKind::JoinRandom:
+            return HandleJoinRandom(peer, m);
+        case MsgKind::LeaveRoom: {
+            if (!peer.room) return;
+            LeaveRoom(peer);
+            Message out;
+            out.kind = MsgKind::LeftRoom;
+            SendTo(peer, out);
+            return SendRoomList(peer);
+        }
+        case MsgKind::SetMaster:
+            return HandleSetMaster(peer, m);
+        case MsgKind::Ping: {
+            Message out;
+            out.kind = MsgKind::Pong;
+            out.time = ServerTime();
+            out.values = {Value(m.time)};
+            return SendTo(peer, out);
+        }
+        case MsgKind::SetProperties:
+            return HandleSetProperties(peer, m);
+        case MsgKind::Rpc:
+            return HandleRpc(peer, m);
+        case MsgKind::Create:
+            return HandleCreateObject(peer, m);
+        case MsgKind::Destroy:
+            return HandleDestroyObject(peer, m);
+        case MsgKind::Stream:
+            return HandleStream(peer, m);
+        default:
+            return Kick(peer, "unexpected message kind");
+    }
+}
+
+void RelayCore::HandleHello(RelayPeer& peer, const Message& m) {
+    if (peer.greeted) return Kick(peer, "second hello");
+    if (m.text.empty() || m.text.size() > kMaxVersionBytes) return Kick(peer, "bad version string");
+    auto nick = Lookup(m.table, "nick");
+    std::string nickname = nick ? nick->AsString() : "";
+    if (nickname.size() > limits_.maxNicknameBytes) return Kick(peer, "nickname too long");
+    peer.greeted = true;
+    peer.version = m.text;
+    peer.nickname = nickname;
+    log_.Info("relay: peer " + std::to_string(peer.id) + " joined the lobby of version \"" +
+              peer.version + "\"");
+    Message out;
+    out.kind = MsgKind::Welcome;
+    out.time = ServerTime();
+    out.text = peer.version;
+    SendTo(peer, out);
+    SendRoomList(peer);
+}
+
+void RelayCore::Fail(RelayPeer& peer, FailedOp op, FailReason reason, const std::string& text) {
+    Message out;
+    out.kind = MsgKind::OpFailed;
+    out.code = static_cast<int32_t>(op);
+    out.target = static_cast<int32_t>(reason);
+    out.text = text;
+    SendTo(peer, out);
+}
+
+void RelayCore::HandleCreate(RelayPeer& peer, const Message& m, FailedOp op) {
+    if (peer.room) return Fail(peer, op, FailReason::NotInLobby, "already in a room");
+    std::string name = m.text;
+    if (name.size() > limits_.maxRoomNameBytes) return Kick(peer, "room name too long");
+    auto& lobby = lobbies_[peer.version];
+    if (name.empty()) {
+        do {
+            name = "room-" + std::to_string(++generatedNames_);
+        } while (lobby.count(name));
+    }
+    if (lobby.count(name))
+        return Fail(peer, op, FailReason::RoomExists, "a room of that name exists");
+    if (roomCount_ >= limits_.maxRooms)
+        return Fail(peer, op, FailReason::TooManyRooms, "too many rooms");
+    if (EncodedSize(m.table2) > kMaxPropertyTableBytes)
+        return Kick(peer, "room properties too large");
+
+    auto room = std::make_unique<RelayRoom>();
+    room->name = name;
+    room->version = peer.version;
+    room->createdOrder = ++roomOrder_;
+    int requested = Lookup(m.table, room_option::kMaxPlayers).value_or(Value(0)).AsInt(0);
+    // 0 (or nonsense) means as many as the relay allows.
+    room->maxPlayers = requested <= 0 || requested > limits_.maxPlayersPerRoom
+                           ? limits_.maxPlayersPerRoom
+                           : requested;
+    room->open = Lookup(m.table, room_option::kOpen).value_or(Value(true)).AsBool(true);
+    room->visible = Lookup(m.table, room_option::kVisible).value_or(Value(true)).AsBool(true);
+    room->cleanupOnLeave =
+        Lookup(m.table, room_option::kCleanup).value_or(Value(true)).AsBool(true);
+    MergeInto(room->properties, m.table2);
+    if (auto keys = Lookup(m.table, room_option::kLobbyKeys); keys && keys->GetTable()) {
+        std::vector<std::pair<int32_t, std::string>> ordered;
+        for (const auto& [k, v] : *keys->GetTable())
+            ordered.emplace_back(v.AsInt(0), k);
+        std::sort(ordered.begin(), ordered.end());
+        for (auto& [order, k] : ordered)
+            room->lobbyKeys.push_back(k);
+    }
+    RelayRoom& ref = *room;
+    lobby[name] = std::move(room);
+    ++roomCount_;
+    log_.Info("relay: room \"" + name + "\" created by " + PeerName(peer) + " (max " +
+              std::to_string(ref.maxPlayers) + ")");
+    EnterRoom(peer, ref);
+}
+
+bool RelayCore::CanJoin(RelayPeer& peer, const RelayRoom& room, FailedOp op) {
+    if (!room.open) return Fail(peer, op, FailReason::RoomClosed, "the room is closed"), false;
+    if (static_cast<int>(room.players.size()) >= room.maxPlayers ||
+        room.nextNumber > kMaxPlayerNumber)
+        return Fail(peer, op, FailReason::RoomFull, "the room is full"), false;
+    return true;
+}
+
+void RelayCore::HandleJoin(RelayPeer& peer, const std::string& name, FailedOp op) {
+    auto& lobby = lobbies_[peer.version];
+    auto it = lobby.find(name);
+    if (it == lobby.end()) return Fail(peer, op, FailReason::RoomMissing, "no such room");
+    if (!CanJoin(peer, *it->second, op)) return;
+    EnterRoom(peer, *it->second);
+}
+
+void RelayCore::HandleJoinRandom(RelayPeer& peer, const Message& m) {
+    if (peer.room)
+        return Fail(peer, FailedOp::JoinRandom, FailReason::NotInLobby, "already in a room");
+    RelayRoom* best = nullptr;
+    for (auto& [name, room] : lobbies_[peer.version]) {
+        if (!room->open || !room->visible) continue;
+        if (static_cast<int>(room->players.size()) >= room->maxPlayers) continue;
+        if (room->nextNumber > kMaxPlayerNumber) continue;
+        bool matches = true;
+        for (const auto& [k, v] : m.table2) {
+            auto have = Lookup(room->properties, k);
+            if (!have || !(*have == v)) matches = false;
+        }
+        if (matches && (!best || room->createdOrder < best->createdOrder)) best = room.get();
+    }
+    if (!best) return Fail(peer, FailedOp::JoinRandom, FailReason::NoMatch, "no open room matches");
+    EnterRoom(peer, *best);
+}
+
+Value RelayCore::PlayerEntry(const RelayPeer& p) const {
+    ValueTable t;
+    t["n"] = Value(p.number);
+    t["nick"] = Value(p.nickname);
+    t["p"] = Value(p.properties);
+    return Value(std::move(t));
+}
+
+void RelayCore::EnterRoom(RelayPeer& peer, RelayRoom& room) {
+    peer.room = &room;
+    peer.number = room.nextNumber++;
+    peer.properties.clear();
+    room.players.push_back(&peer);
+    if (!room.master) room.master = peer.number;
+
+    Message joined;
+    joined.kind = MsgKind::Joined;
+    joined.text = room.name;
+    joined.target = peer.number;
+    joined.code = room.master;
+    joined.time = ServerTime();
+    joined.table = room.properties;
+    joined.table2[room_option::kMaxPlayers] = Value(room.maxPlayers);
+    joined.table2[room_option::kOpen] = Value(room.open);
+    joined.table2[room_option::kVisible] = Value(room.visible);
+    joined.table2[room_option::kCleanup] = Value(room.cleanupOnLeave);
+    ValueTable keys;
+    for (size_t i = 0; i < room.lobbyKeys.size(); ++i)
+        keys[room.lobbyKeys[i]] = Value(static_cast<int32_t>(i));
+    joined.table2[room_option::kLobbyKeys] = Value(std::move(keys));
+    for (RelayPeer* p : room.players)
+        joined.values.push_back(PlayerEntry(*p));
+    SendTo(peer, joined);
+    // What happened before the join, in its original order.
+    for (const auto& e : room.buffered)
+        SendBytes(peer, e.bytes, true);
+
+    Message arrival;
+    arrival.kind = MsgKind::PlayerJoined;
+    arrival.values = {PlayerEntry(peer)};
+    Broadcast(room, EncodeMessage(arrival), peer.id);
+    log_.Info("relay: " + PeerName(peer) + " \"" + peer.nickname + "\" joined room \"" + room.name +
+              "\"");
+}
+
+void RelayCore::LeaveRoom(RelayPeer& peer) {
+    RelayRoom* room = peer.room;
+    if (!room) return;
+    int32_t number = peer.number;
+    std::erase(room->players, &peer);
+    peer.room = nullptr;
+    peer.number = 0;
+    peer.properties.clear();
+    log_.Info("relay: player " + std::to_string(number) + " left room \"" + room->name + "\"");
+
+    if (room->players.empty()) {
+        log_.Info("relay: room \"" + room->name + "\" closed");
+        lobbies_[room->version].erase(room->name);
+        --roomCount_;
+        return;
+    }
+    if (room->cleanupOnLeave) {
+        std::vector<int32_t> owned;
+        for (const auto& [id, obj] : room->objects)
+            if (obj.owner == number) owned.push_back(id);
+        for (int32_t id : owned) {
+            PurgeObject(*room, id);
+            Message gone;
+            gone.kind = MsgKind::Destroy;
+            gone.sender = number;
+            gone.target = id;
+            Broadcast(*room, EncodeMessage(gone), 0);
+        }
+        std::erase_if(room->buffered, [&](const BufferedEvent& e) { return e.sender == number; });
+    }
+    Message left;
+    left.kind = MsgKind::PlayerLeft;
+    left.target = number;
+    Broadcast(*room, EncodeMessage(left), 0);
+    if (room->master == number) {
+        // The next player in join order after the one who left, else the first.
+        RelayPeer* next = nullptr;
+        for (RelayPeer* p : room->players)
+            if (p->number > number) {
+                next = p;
+                break;
+            }
+        if (!next) next = room->players.front();
+        room->master = next->number;
+        Message switched;
+        switched.kind = MsgKind::MasterSwitched;
+        switched.target = room->master;
+        Broadcast(*room, EncodeMessage(switched), 0);
+    }
+}
+
+void RelayCore::SendRoomList(RelayPeer& peer) {
+    std::vector<RelayRoom*> rooms;
+    size_t online = 0;
+    for (const auto& [id, p] : peers_)
+        if (p->greeted && p->version == peer.version) ++online;
+    for (auto& [name, room] : lobbies_[peer.version])
+        if (room->visible) rooms.push_back(room.get());
+    std::sort(rooms.begin(), rooms.end(),
+              [](auto* a, auto* b) { return a->createdOrder < b->createdOrder; });
+    Message list;
+    list.kind = MsgKind::RoomList;
+    list.code = static_cast<int32_t>(online);
+    size_t bytes = 64;
+    for (RelayRoom* room : rooms) {
+        if (list.values.size() >= limits_.maxListedRooms) break;
+        ValueTable entry;
+        entry["name"] = Value(room->name);
+        entry["players"] = Value(static_cast<int32_t>(room->players.size()));
+        entry["max"] = Value(room->maxPlayers);
+        entry["open"] = Value(room->open);
+        ValueTable shown;
+        for (const auto& k : room->lobbyKeys)
+            if (auto v = Lookup(room->properties, k)) shown[k] = *v;
+        entry["p"] = Value(std::move(shown));
+        bytes += EncodedSize(entry) + 1;
+        if (bytes > limits_.maxMessageBytes) break;
+        list.values.push_back(Value(std::move(entry)));
+    }
+    list.target = static_cast<int32_t>(list.values.size());
+    SendTo(peer, list);
+}
+
+void RelayCore::HandleSetProperties(RelayPeer& peer, Message& m) {
+    if (!peer.room) return;
+    RelayRoom& room = *peer.room;
+    ValueTable* table = nullptr;
+    if (m.target == 0) {
+        table = &room.properties;
+    } else if (RelayPeer* p = room.Player(m.target)) {
+        table = &p->properties;
+    } else {
+        // The player may have left while the write was on its way.
+        log_.Info("relay: property write for absent player " + std::to_string(m.target));
+        return;
+    }
+    ValueTable merged = *table;
+    MergeInto(merged, m.table);
+    if (merged.size() > limits_.maxTableKeys || EncodedSize(merged) > kMaxPropertyTableBytes) {
+        log_.Warning("relay: property write by " + PeerName(peer) + " refused: table too large");
+        return;
+    }
+    *table = std::move(merged);
+    m.sender = peer.number;
+    m.time = ServerTime();
+    Broadcast(room, EncodeMessage(m), peer.id);
+}
+
+double RelayCore::ClampSentTime(double t) const {
+    double now = ServerTime();
+    if (!(t <= now)) return now;  // also catches NaN
+    return t < now - kMaxStampAge ? now : t;
+}
+
+void RelayCore::HandleRpc(RelayPeer& peer, Message& m) {
+    if (!peer.room) return;
+    if (m.code < 0 || m.code > static_cast<int32_t>(RpcTarget::MasterClient))
+        return Kick(peer, "unknown call target set");
+    if (m.text.empty() || m.text.size() > kMaxMethodBytes) return Kick(peer, "bad method name");
+    if (m.target < 0) return Kick(peer, "object id out of range");
+    RelayRoom& room = *peer.room;
+    auto target = static_cast<RpcTarget>(m.code);
+    m.sender = peer.number;
+    m.time = ClampSentTime(m.time);
+    auto bytes = EncodeMessage(m);
+    switch (target) {
+        case RpcTarget::All:
+        case RpcTarget::Others:
+            Broadcast(room, bytes, peer.id);
+            break;
+        case RpcTarget::AllBuffered:
+            Broadcast(room, bytes, peer.id);
+            Buffer(room, peer.number, m.target, std::move(bytes));
+            break;
+        case RpcTarget::MasterClient:
+            if (RelayPeer* master = room.Player(room.master)) SendBytes(*master, bytes, true);
+            break;
+    }
+}
+
+void RelayCore::Buffer(RelayRoom& room, int32_t sender, int32_t objectId,
+                       std::vector<uint8_t> bytes) {
+    if (room.buffered.size() >= limits_.maxBufferedPerRoom) {
+        log_.Warning("relay: room \"" + room.name + "\" keeps too many buffered events; not kept");
+        return;
+    }
+    room.buffered.push_back({sender, objectId, std::move(bytes)});
+}
+
+void RelayCore::PurgeObject(RelayRoom& room, int32_t objectId) {
+    room.objects.erase(objectId);
+    std::erase_if(room.buffered, [&](const BufferedEvent& e) { return e.objectId == objectId; });
+}
+
+void RelayCore::HandleCreateObject(RelayPeer& peer, Message& m) {
+    if (!peer.room) return;
+    RelayRoom& room = *peer.room;
+    if (IdBlockOwner(m.target) != peer.number) return Kick(peer, "object id outside own block");
+    if (room.objects.count(m.target)) return Kick(peer, "object id in use");
+    if (m.text.empty() || m.text.size() > kMaxMethodBytes) return Kick(peer, "bad template name");
+    if (m.values.size() != 7) return Kick(peer, "bad creation transform");
+    for (const auto& v : m.values)
+        if (v.type() != ValueType::Float) return Kick(peer, "bad creation transform");
+    room.objects[m.target] = {peer.number};
+    m.sender = peer.number;
+    m.time = ClampSentTime(m.time);
+    auto bytes = EncodeMessage(m);
+    Broadcast(room, bytes, peer.id);
+    Buffer(room, peer.number, m.target, std::move(bytes));
+}
+
+void RelayCore::HandleDestroyObject(RelayPeer& peer, Message& m) {
+    if (!peer.room) return;
+    RelayRoom& room = *peer.room;
+    auto it = room.objects.find(m.target);
+    if (it == room.objects.end()) {
+        log_.Info("relay: destroy of unknown object " + std::to_string(m.target));
+        return;
+    }
+    if (it->second.owner != peer.number && room.master != peer.number) {
+        log_.Warning("relay: " + PeerName(peer) + " may not destroy object " +
+                     std::to_string(m.target));
+        return;
+    }
+    PurgeObject(room, m.target);
+    m.sender = peer.number;
+    Broadcast(room, EncodeMessage(m), peer.id);
+}
+
+void RelayCore::HandleStream(RelayPeer& peer, Message& m) {
+    if (!peer.room) return;
+    RelayRoom& room = *peer.room;
+    if (m.target <= 0) return Kick(peer, "object id out of range");
+    if (m.target < kIdBlockSize) {
+        // Objects with fixed ids belong to the room: the master streams them.
+        if (room.master != peer.number) return;
+    } else {
+        if (IdBlockOwner(m.target) != peer.number)
+            return Kick(peer, "stream for another player's object");
+        // A stream that overtook its object's destruction is simply late.
+        if (!room.objects.count(m.target)) return;
+    }
+    m.sender = peer.number;
+    m.time = ClampSentTime(m.time);
+    Broadcast(room, EncodeMessage(m), peer.id, m.code == 1);
+}
+
+void RelayCore::HandleSetMaster(RelayPeer& peer, const Message& m) {
+    if (!peer.room) return;
+    RelayRoom& room = *peer.room;
+    if (room.master != peer.number) {
+        log_.Warning("relay: " + PeerName(peer) + " asked to hand over the master role it lacks");
+        return;
+    }
+    if (!room.Player(m.target) || m.target == room.master) return;
+    room.master = m.target;
+    Message out;
+    out.kind = MsgKind::MasterSwitched;
+    out.target = room.master;
+    out.sender = peer.number;
+    Broadcast(room, EncodeMessage(out), 0);
+}
+
+void RelayCore::SendTo(const RelayPeer& peer, const Message& m, bool reliable) {
+    SendBytes(peer, EncodeMessage(m), reliable);
+}
+
+void RelayCore::SendBytes(const RelayPeer& peer, const std::vector<uint8_t>& bytes, bool reliable) {
+    output_.Send(peer.id, bytes, reliable);
+}
+
+void RelayCore::Broadcast(const RelayRoom& room, const std::vector<uint8_t>& bytes, PeerId except,
+                          bool reliable) {
+    for (const RelayPeer* p : room.players)
+        if (p->id != except) SendBytes(*p, bytes, reliable);
+}
+
+}  // namespace sf

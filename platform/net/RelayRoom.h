@@ -1,0 +1,65 @@
+// What the relay keeps per connected peer and per room. Plain records; RelayCore owns the rules.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Value.h"
+#include "platform/net/Transport.h"
+
+namespace sf {
+
+struct RelayRoom;
+
+struct RelayPeer {
+    PeerId id = 0;
+    // Set by Hello; nothing else is accepted before it.
+    bool greeted = false;
+    std::string version;
+    std::string nickname;
+    RelayRoom* room = nullptr;
+    int32_t number = 0;
+    ValueTable properties;
+};
+
+struct RelayObject {
+    int32_t owner = 0;
+};
+
+// A call or creation kept for players who join later, already encoded.
+struct BufferedEvent {
+    int32_t sender = 0;
+    int32_t objectId = 0;
+    std::vector<uint8_t> bytes;
+};
+
+struct RelayRoom {
+    std::string name;
+    std::string version;
+    uint64_t createdOrder = 0;
+    int maxPlayers = 0;
+    bool open = true;
+    bool visible = true;
+    // Remove a leaving player's networked objects and buffered calls.
+    bool cleanupOnLeave = true;
+    ValueTable properties;
+    // Keys of `properties` shown in the lobby's room list, in the order given at creation.
+    std::vector<std::string> lobbyKeys;
+    // In join order.
+    std::vector<RelayPeer*> players;
+    int32_t master = 0;
+    int32_t nextNumber = 1;
+    std::map<int32_t, RelayObject> objects;
+    std::deque<BufferedEvent> buffered;
+
+    RelayPeer* Player(int32_t number) const {
+        for (RelayPeer* p : players)
+            if (p->number == number) return p;
+        return nullptr;
+    }
+};
+
+}  // namespace sf
