@@ -12,7 +12,8 @@ namespace {
 
 std::string Lines(const std::vector<std::string>& lines) {
     std::string out;
-    for (const auto& l : lines) out += "  " + l + "\n";
+    for (const auto& l : lines)
+        out += "  " + l + "\n";
     return out;
 }
 
