@@ -10,7 +10,12 @@ RelayHost::RelayHost(std::unique_ptr<ServerTransport> transport, Log& log,
 size_t RelayHost::Service() {
     events_.clear();
     transport_->Poll(events_);
-    for (auto& e : events_) {
+    Handle(events_);
+    return events_.size();
+}
+
+void RelayHost::Handle(std::vector<TransportEvent>& events) {
+    for (auto& e : events) {
         switch (e.type) {
             case TransportEventType::Connected:
                 core_.OnConnect(e.peer);
@@ -24,7 +29,6 @@ size_t RelayHost::Service() {
         }
     }
     transport_->Flush();
-    return events_.size();
 }
 
 void RelayHost::Send(PeerId peer, const std::vector<uint8_t>& data, bool reliable) {

@@ -18,6 +18,8 @@ public:
 
     // Handles everything the transport has received; never blocks. Returns the event count.
     size_t Service();
+    // Feeds events gathered elsewhere (a server loop that waits on its socket), then flushes.
+    void Handle(std::vector<TransportEvent>& events);
     RelayCore& core() { return core_; }
     ServerTransport& transport() { return *transport_; }
 
