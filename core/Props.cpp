@@ -17,30 +17,21 @@ std::optional<int> Int(const sf::ValueTable& table, const std::string& key) {
     return std::nullopt;
 }
 
-std::optional<float> Float(const sf::ValueTable& table, const std::string& key) {
-    const sf::Value* v = Find(table, key);
-    if (!v) return std::nullopt;
-    switch (v->type()) {
-        case sf::ValueType::Float:
-        case sf::ValueType::Double:
-        case sf::ValueType::Int:
-            return v->AsFloat();
-        default:
-            return std::nullopt;
-    }
-}
-
 std::optional<double> Double(const sf::ValueTable& table, const std::string& key) {
     const sf::Value* v = Find(table, key);
     if (!v) return std::nullopt;
     switch (v->type()) {
         case sf::ValueType::Float:
         case sf::ValueType::Double:
-        case sf::ValueType::Int:
-            return v->AsDouble();
-        default:
-            return std::nullopt;
+        case sf::ValueType::Int: return v->AsDouble();
+        default: return std::nullopt;
     }
+}
+
+std::optional<float> Float(const sf::ValueTable& table, const std::string& key) {
+    auto d = Double(table, key);
+    if (!d) return std::nullopt;
+    return static_cast<float>(*d);
 }
 
 std::optional<bool> Bool(const sf::ValueTable& table, const std::string& key) {
