@@ -1,0 +1,217 @@
+// The match controller: one per client, created when a match scene starts. It keeps the team
+// lists, lets the local player join a team, spawns the local player object after the respawn
+// countdown, places bots, runs the spectator camera and leaves the room. The same node
+// carries the HUD, chat, scoreboard, buy menu, options and texts.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/MaskedInt.h"
+#include "match/ActionReport.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Value.h"
+#include "platform/net/NetworkListener.h"
+#include "platform/net/RoomTypes.h"
+
+namespace sf {
+class Node;
+class NetworkClient;
+}  // namespace sf
+
+class PlayerNetwork;
+class BotAi;
+class FPSMouseLook;
+class MultiplayerChat;
+class OptionsSettings;
+class Scoreboard;
+class BuyMenu;
+class RoomUI;
+class xmlReader;
+
+class RoomController : public sf::Component, public sf::NetworkListener {
+public:
+    RoomController();
+    ~RoomController() override;
+
+    // --- scene: templates (by registered name), cameras, sounds (by clip name) ---
+    std::string playerPrefab = "Player";
+    std::string botAi = "BotAi";
+    std::string botAiTr = "BotAiTr";
+    sf::Ref<sf::Node> welcomeCamera;
+    int HowPlayerBot = 6;
+    std::string buySound, cashRegisterSound;
+    std::string ctWin, tWin;
+    std::string headShot, killingSpree, DoubleKill, Hattrick, Unstoppable, MonsterKill, MegaKill,
+        UltraKill, GodLike;
+    std::string KillNormalDie;
+    std::string bombDisarm, Diffuse, DiffuseTake;
+    std::vector<sf::Ref<sf::Node>> C4BoxFD;
+
+    // --- spawn points (filled by the lobby's hand-over before Start) ---
+    std::vector<sf::Ref<sf::Node>> teamANormalPoints, teamBNormalPoints;
+    std::vector<sf::Ref<sf::Node>> teamASpawnPoints, teamBSpawnPoints;
+
+    // --- teams ---
+    std::vector<sf::NetPlayer> teamAPlayers, teamBPlayers;
+    std::vector<sf::Ref<BotAi>> teamABots, teamBBots;
+    // Bomb-mode points not yet used in the running round.
+    std::vector<sf::Ref<sf::Node>> spawnA, spawnB;
+    // Live players or bots the spectator camera may follow.
+    std::vector<sf::Ref<sf::Node>> FollowCamAll;
+    std::string spectatorNames;
+
+    // --- windows and bomb flags ---
+    bool showScoreBoard = false, showBuyMenu = false, showOptions = false;
+    bool eneteredGrenadeSpot = false;
+    bool leavingRoom = false;
+    bool C4Tag = false, DiffuseTag = false, C4XTag = false;
+    bool DiffuseCreateUI = false;
+    bool CashOn = false;
+
+    // --- players ---
+    sf::Ref<PlayerNetwork> ourPlayer;
+    // Copies of other players' objects on this client; each adds itself when set up.
+    std::vector<sf::Ref<PlayerNetwork>> otherPlayers;
+    sf::Ref<sf::Node> welcomeCameraTransform;
+    sf::Vec3 defaultCamPos;
+    sf::Quat defaultCamRot;
+
+    // --- hit indicators ---
+    float redScreenFade = 0, hitTopFade = 0, hitBottomFade = 0, hitLeftFade = 0, hitRightFade = 0;
+    bool doingHitDetector = false;
+
+    // --- frame-rate meter ---
+    float updateInterval = 1, accum = 0;
+    int frames = 0;
+    float timeleft = 0;
+
+    // --- clock and room copies ---
+    float roundDuration = 0;
+    float referenceTime = 0;
+    std::string C4WHO;
+    int howPlayer = 0;
+    float currentRoundTime = 0, seconds = 0, minutes = 0;
+    std::string languagesPrefsName = "SelectedLanguages";
+    std::string playerNameJoinPrefsName = "JoinPlayerName";
+    std::string roundTimeString;
+    int teamAScore = 0, teamANormalScore = 0, teamBNormalScore = 0, teamBScore = 0;
+    int ourTeam = 0;
+    int meTeam = 0;
+    std::string currentGameMode;
+    int currentRespawnTime = -1;
+    int currentGameStatus = 0, previousGameStatus = 0;
+    int currentKillLimit = 0;
+    std::optional<sf::PlayerRef> winningPlayer;
+
+    // --- cash and feeds ---
+    MaskedInt totalCash;
+    int currentHP = 0;
+    std::string scoreToAddTmp = "+ 100", KilledAddTmp;
+    sf::Color currentAddingCashColor, currentKilledColor, currentKilledOutColor,
+        currentTotalCashColor;
+    sf::Color addingColor{0, 1, 0, 0.75f};
+    sf::Color substractingColor{1, 0.71f, 0.109f, 0.75f};
+    sf::Color KillingSpreeColor{72 / 255.0f, 72 / 255.0f, 72 / 255.0f, 1};
+    sf::Color HeadShotOut{196 / 255.0f, 0, 0, 1};
+    sf::Color addingColorFadeTo = sf::Color::clear();
+    sf::Color addingColorKillTo = sf::Color::clear();
+    bool doneSetup = false;
+    int waitBeforeRespawn = 6;
+    bool addingKillCash = false;
+    std::vector<ActionReport> actionReports, actionWeaponsReports;
+
+    // --- siblings ---
+    sf::Ref<MultiplayerChat> mc, mtp;
+    sf::Ref<OptionsSettings> os;
+    sf::Ref<FPSMouseLook> cameraMouseLook;
+    sf::Ref<Scoreboard> sb;
+    sf::Ref<BuyMenu> bm;
+    sf::Ref<RoomUI> ru;
+    // Sound sources are the nodes that carry them.
+    sf::Ref<sf::Node> audioSource;
+    sf::Ref<xmlReader> xml;
+    sf::Ref<sf::Node> VexmoorX;
+
+    int timeToPurchase = 0, timeToShield = 0;
+    int SoundBas = 0;
+    std::string startMoneyPrefsName = "StartMoney";
+    std::string killsayPrefsName = "KillSayLevel";
+    std::string killsayScorePrefsName = "KillSayScore";
+    int WFollowCam = 0;
+
+    // --- operations ---
+    void RefreshPlayerList();
+    // Most kills first: b's "Kills" minus a's.
+    static int SortPlayers(const sf::NetPlayer& a, const sf::NetPlayer& b);
+    void JoinedTeam(int team);
+    // team >= 0: join that team; team < 0: the local player died, -team is the killer.
+    void PrepareRespawn(int team, bool wasSwitched, bool ResetOn = false);
+    sf::Routine PrepareRespawnCoroutine();
+    void SpawnPlayer(int team);
+    sf::Routine SpawnDelay();
+    void SpawnBot(sf::Node* point, int team);
+    sf::Routine PurchaseTimer();
+    sf::Routine ShieldTimer();
+    void RefreshPing();
+    void GetTeamScores();
+    // Spectator camera of bomb mode, run by the physics step.
+    void SpectatorCamera();
+    // The overlay's "CAMERA" button: follow the next entry of FollowCamAll.
+    void NextFollowCam();
+    // The scoreboard's leave button.
+    void LeaveRoom();
+
+    // Feed entries (also the handlers of the remote calls of the same names).
+    void PostActivityRemote(std::string leftText, std::string middleText, std::string rightText,
+                            int leftColorRef, int rightColorRef);
+    void PostActivityRemoteWeapons(std::string leftText, std::string middleText,
+                                   std::string rightText, int leftColorRef, int rightColorRef);
+
+    // Players in teams as the lists stand.
+    int PlayersInTeams() const {
+        return static_cast<int>(teamAPlayers.size() + teamBPlayers.size());
+    }
+
+    // --- engine hooks ---
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void FixedUpdate() override;
+    void OnDestroy() override;
+
+    // --- network notifications ---
+    void OnPlayerJoined(const sf::NetPlayer& player) override;
+    void OnPlayerLeft(const sf::NetPlayer& player) override;
+    void OnPlayerPropertiesChanged(const sf::NetPlayer& player,
+                                   const sf::ValueTable& changes) override;
+    void OnRoomPropertiesChanged(const sf::ValueTable& changes) override;
+    void OnLeftRoom() override;
+
+private:
+    sf::Routine StartUp();
+    sf::NetworkClient* Net() const;
+    std::string LocalNickname() const;
+    // The localised text of a key (the key itself until the text table is loaded).
+    std::string Text(const std::string& key) const;
+    std::optional<int> LocalTeamProperty() const;
+    bool HasBots() const { return !teamABots.empty() || !teamBBots.empty(); }
+    // Puts the welcome camera at its starting placement and activates it.
+    void ResetWelcomeCamera();
+    void AssignLookTarget(sf::Node* target);
+    void DestroyOurPlayer();
+    void ResetRoundFlags();
+    void RefillNormalSpawns();
+    // Takes a bomb-mode point for this round; falls back to the full list when used up.
+    sf::Node* TakeNormalPoint(std::vector<sf::Ref<sf::Node>>& unused,
+                              const std::vector<sf::Ref<sf::Node>>& full);
+    sf::Node* ChooseSpawnPoint(int team);
+    void AddReport(std::vector<ActionReport>& feed, int limit, std::string leftText,
+                   std::string middleText, std::string rightText, int leftColorRef,
+                   int rightColorRef);
+    void AgeFeed(std::vector<ActionReport>& feed, bool& changedFlag);
+    void ReadRoomStart();
+};
