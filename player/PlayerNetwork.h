@@ -1,0 +1,135 @@
+// The networked player: sets a player object up as the owner's local copy (first-person view,
+// movement, loadout, look) or as a remote copy (third-person body, delayed hit boxes, name
+// label), writes and reads the state stream, places remote copies between buffered states,
+// and plays footsteps on both kinds of copy.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/Object.h"
+#include "platform/net/NetStream.h"
+
+namespace sf {
+class Node;
+class Collider;
+class NetworkClient;
+class NetworkIdentity;
+struct NetPlayer;
+}  // namespace sf
+
+class SoldierAnimation;
+class PlayerWeapons;
+class FPSController;
+class FPSMouseLook;
+class BuyMenu;
+class RoomController;
+
+class PlayerNetwork : public sf::Component, public sf::NetworkStreamed {
+public:
+    // One received position and the server time its message was sent at.
+    struct State {
+        double timestamp = 0;
+        sf::Vec3 pos;
+    };
+    static constexpr int kBufferedStates = 20;
+
+    PlayerNetwork();
+
+    // --- fields, in the order the player template fills them ---
+    sf::Ref<SoldierAnimation> soldierAnimation;
+    // Team markers: shown and tagged "CT" / "T" while the player lives, hidden and "Null" when
+    // dead; weapon hit effects look for those tags.
+    sf::Ref<sf::Node> Counter, Teror;
+    sf::Ref<PlayerWeapons> playerWeapons;
+    sf::Ref<sf::Node> firstPersonView;
+    sf::Ref<sf::Node> CounterBox;
+    sf::Ref<sf::Node> C4Box;
+    // Template name of the dropped bomb box thrown when the carrier dies.
+    std::string C4Box4;
+    sf::Ref<sf::Node> ThrowPoint;
+    float ForwardThrowForce = 0, UpwardThrowForce = 0;
+    sf::Ref<sf::Node> WeaponC, WeaponT;
+    sf::Ref<sf::Node> PlayerC, PlayerT;
+    sf::Ref<sf::Node> RoomCk;
+    sf::Ref<sf::Node> CameraFollow;
+    sf::Ref<sf::Node> nameLabelTransform;
+    sf::Ref<sf::Node> nameLabel, nameLabelShadow;
+    // Nodes of the hit and footstep sound sources (the death view turns toward playerAudio).
+    sf::Ref<sf::Node> playerAudio;
+    sf::Ref<sf::Node> walkingAudio;
+    // Sound clips by name.
+    std::string hitSound;
+    std::vector<std::string> walkingSounds, ladderSounds;
+    std::vector<sf::Ref<sf::Collider>> headHitBoxes, torsoHitBoxes, limbsHitBoxes;
+    sf::Vec3 playerPos;
+    sf::Vec3 aimPos;
+    sf::Vec3 smoothAimPos;
+    float positionSmoother = 17.5f;
+    float d = 0;
+    sf::Ref<FPSController> fpsController;
+    sf::Ref<FPSMouseLook> localMouseLook;
+    // Minimap radar and flashbang screen effect; the radar is kept switched off on every copy.
+    sf::Ref<sf::Component> rs;
+    sf::Ref<sf::Component> fbes;
+    sf::Ref<FPSMouseLook> cameraMouseLook;
+    sf::Ref<sf::Node> thisT;
+    int playerID = 0;
+    bool playerKilled = false;
+    int KillSay = 1;
+    std::string TeamName;
+    std::string MeName;
+    int currentWeaponIndex = -1, previousWeaponIndex = -1;
+    bool isFiringRemote = false;
+    int playerTeam = 0;
+    sf::Ref<sf::Component> mainCamera;
+    sf::Ref<sf::Node> mainCameraT;
+    sf::Vec3 screenPos;
+    float offset = 0;
+    std::string lastWeaponName;
+    int lastBodyPart = -1;
+    int allPlayer = 0;
+    double interpolationBackTime = 0.37;
+    std::array<State, kBufferedStates> m_BufferedState{};
+    int m_TimestampCount = 0;
+    int movementStateLocal = -1;
+    int receivedMovementState = -1;
+    float stepLength = 0;
+    sf::Ref<BuyMenu> bm;
+    bool teamWhoSelect = false;
+
+    // --- operations ---
+    void Awake() override;
+    void Update() override;
+
+    // The one-time set-up, at the first frame in which the team's models are chosen.
+    void WeaponsSelect();
+    void SetupShield(const std::vector<sf::Ref<sf::Collider>>& boxes);
+    void SetupBoxes(const std::vector<sf::Ref<sf::Collider>>& boxes, int bodyPart);
+    sf::Routine ShieldOnNow();
+    sf::Routine MoveON();
+    void InterpolatePosition();
+    void PlayWalkingSound();
+    void PlayWalkingSoundInvoke();
+
+    void OnStreamWrite(sf::NetStream& stream) override;
+    void OnStreamRead(sf::NetStream& stream, const sf::StreamInfo& info) override;
+
+    // Whether this copy belongs to this client (false before networked creation has set it).
+    bool isLocal() const;
+    // Seconds between footsteps; 0 when the state has none.
+    float FootstepInterval(int movementState) const;
+
+private:
+    sf::NetworkIdentity* Identity() const;
+    sf::NetworkClient* Client() const;
+    const sf::NetPlayer* Owner() const;
+    RoomController* Room() const;
+    void ChooseTeamModels(int team);
+    void UpdateRemoteCopy();
+    void PlaceNameLabel();
+    void UpdateFootsteps(int movementState);
+};
