@@ -1,0 +1,40 @@
+// An input source for tests and the headless game: events are queued by the test and handed
+// to the input service at the next input poll, in window pixels with a top-left origin.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/input/Input.h"
+
+namespace sf {
+
+class ScriptedInput : public InputSource {
+public:
+    void Poll(std::vector<InputEvent>& out) override;
+    void SetTextInput(bool on) override { textInput = on; }
+
+    void Push(InputEvent e) { queue_.push_back(std::move(e)); }
+    void PressKey(Key key);
+    void ReleaseKey(Key key);
+    void MoveMouse(Vec2 windowPixel);
+    void PressMouse(MouseButton button, Vec2 windowPixel);
+    void ReleaseMouse(MouseButton button, Vec2 windowPixel);
+    void Scroll(Vec2 amount);
+    void FingerDown(int finger, Vec2 windowPixel);
+    void FingerMove(int finger, Vec2 windowPixel);
+    void FingerUp(int finger, Vec2 windowPixel);
+    void FingerCancel(int finger);
+    void TypeText(std::string utf8);
+    void LoseFocus();
+    void GainFocus();
+    void CloseWindow();
+
+    // Whether the input service asked for the on-screen keyboard.
+    bool textInput = false;
+
+private:
+    std::vector<InputEvent> queue_;
+};
+
+}  // namespace sf
