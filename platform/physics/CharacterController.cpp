@@ -46,6 +46,19 @@ struct SweepHit {
     bool hit = false;
     float distance = 0;
     Vec3 normal;
+    Vec3 point;
+};
+
+struct GroundProbeCallback : btCollisionWorld::ClosestRayResultCallback {
+    const PhysicsWorld& world;
+    const Collider* self;
+    GroundProbeCallback(const btVector3& from, const btVector3& to, const PhysicsWorld& w,
+                        const Collider* s)
+        : ClosestRayResultCallback(from, to), world(w), self(s) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        Collider* c = ColliderOf(static_cast<btCollisionObject*>(proxy->m_clientObject));
+        return c && c != self && !c->isTrigger && PairAllowed(world, self, c);
+    }
 };
 
 class Mover {
@@ -69,13 +82,40 @@ public:
         out.hit = true;
         out.distance = cb.m_closestHitFraction * distance;
         out.normal = FromBt(cb.m_hitNormalWorld.normalized());
+        out.point = FromBt(cb.m_hitPointWorld);
         return out;
+    }
+
+    // What lies just beyond a contact, away from the capsule's axis: a round end touching an
+    // edge meets it at an angle of its own, and the surface there tells a step's top or a
+    // ramp's face from the edge itself. Returns false when nothing is there.
+    bool SurfaceBeyond(Vec3 capsuleCentre, Vec3 contact, Vec3& normal) const {
+        Vec3 out{contact.x - capsuleCentre.x, 0, contact.z - capsuleCentre.z};
+        if (out.sqrMagnitude() < 1e-10f) return false;
+        Vec3 from = contact + out.normalized() * 0.02f + Vec3(0, 0.05f, 0);
+        Vec3 to = from - Vec3(0, 0.1f, 0);
+        GroundProbeCallback cb(ToBt(from), ToBt(to), world_, &self_);
+        world_.impl().world.rayTest(ToBt(from), ToBt(to), cb);
+        if (!cb.hasHit()) return false;
+        normal = FromBt(cb.m_hitNormalWorld.normalized());
+        return true;
+    }
+    bool EdgeIsWalkable(Vec3 capsuleCentre, Vec3 contact) const {
+        Vec3 n;
+        return SurfaceBeyond(capsuleCentre, contact, n) && Walkable(n);
+    }
+    // A walkable contact on a real slope (not the rounded meeting with an edge).
+    bool OnSlope(Vec3 capsuleCentre, Vec3 contact, Vec3 contactNormal) const {
+        Vec3 n;
+        return SurfaceBeyond(capsuleCentre, contact, n) && Vec3::Dot(n, contactNormal) > 0.995f;
     }
 
     bool Walkable(Vec3 n) const { return n.y >= cosLimit_ - 1e-4f; }
 
-    // Slides along what it meets; a downward pass stops on walkable ground.
-    Vec3 Slide(Vec3 pos, Vec3 move, bool horizontal, unsigned& flags) const {
+    // Slides along what it meets; a downward pass stops on walkable ground touched no higher
+    // than `highestFoothold` (the feet at the start of the move plus the step offset).
+    Vec3 Slide(Vec3 pos, Vec3 move, bool horizontal, unsigned& flags,
+               float highestFoothold = Mathf::Infinity) const {
         Vec3 remaining = move;
         for (int i = 0; i < 5; ++i) {
             float dist = remaining.magnitude();
@@ -91,7 +131,8 @@ public:
             remaining = dir * (dist - travel);
             Vec3 n = hit.normal;
             if (horizontal) {
-                if (Walkable(n)) {
+                // Edges block sideways motion: only the lift takes a character over them.
+                if (Walkable(n) && OnSlope(pos, hit.point, n)) {
                     remaining = Vec3::ProjectOnPlane(remaining, n);  // up the slope
                 } else {
                     flags |= n.y < -0.1f ? CollidedAbove : CollidedSides;
@@ -104,7 +145,8 @@ public:
                     remaining.y = 0;
                 }
             } else if (move.y < 0) {
-                if (Walkable(n)) {
+                bool foothold = hit.point.y <= highestFoothold + 1e-3f;
+                if (foothold && (Walkable(n) || EdgeIsWalkable(pos, hit.point))) {
                     flags |= CollidedBelow;
                     break;
                 }
@@ -119,6 +161,8 @@ public:
     }
 
     Vec3 Attempt(Vec3 start, Vec3 motion, float lift, unsigned& flags, bool& landed) const {
+        float feet = start.y - std::max(self_.height, 2 * self_.radius) / 2;
+        float highestFoothold = feet + std::max(self_.stepOffset, 0.0f);
         Vec3 pos = start;
         float raised = 0;
         if (lift > 0) {
@@ -130,7 +174,7 @@ public:
         pos = Slide(pos, {motion.x, 0, motion.z}, true, flags);
         float down = std::min(motion.y, 0.0f) - raised;
         unsigned before = flags;
-        if (down < 0) pos = Slide(pos, {0, down, 0}, false, flags);
+        if (down < 0) pos = Slide(pos, {0, down, 0}, false, flags, highestFoothold);
         landed = (flags & CollidedBelow) && !(before & CollidedBelow);
         return pos;
     }

@@ -11,6 +11,17 @@
 namespace sf {
 
 namespace {
+// Older collider first, so deliveries run in creation order whatever the addresses.
+std::pair<Collider2D*, Collider2D*> OrderedPair(Collider2D* a, Collider2D* b) {
+    return a->slot() < b->slot() ? std::make_pair(a, b) : std::make_pair(b, a);
+}
+void SortBySlots(std::vector<std::pair<Collider2D*, Collider2D*>>& pairs) {
+    std::sort(pairs.begin(), pairs.end(), [](const auto& x, const auto& y) {
+        return std::make_pair(x.first->slot(), x.second->slot()) <
+               std::make_pair(y.first->slot(), y.second->slot());
+    });
+}
+
 void Deliver(Collider2D* self, Collider2D* other, bool enter) {
     if (!self->alive() || !other->alive()) return;
     std::vector<Component*> components = self->node()->components();
@@ -57,7 +68,7 @@ void Physics2DWorld::PhysicsStep(float) {
             Collider2D* b = colliders_[j];
             if (!a->isTrigger && !b->isTrigger) continue;
             if (a->node() == b->node() || !rects[i].Overlaps(rects[j])) continue;
-            now.push_back(std::minmax(a, b));
+            now.push_back(OrderedPair(a, b));
         }
     }
     std::set<std::pair<Collider2D*, Collider2D*>> current(now.begin(), now.end());
@@ -67,6 +78,8 @@ void Physics2DWorld::PhysicsStep(float) {
     std::set_difference(current.begin(), current.end(), overlaps_.begin(), overlaps_.end(),
                         std::back_inserter(entered));
     overlaps_ = std::move(current);
+    SortBySlots(exited);
+    SortBySlots(entered);
     for (auto& [a, b] : exited) {
         Deliver(a, b, false);
         Deliver(b, a, false);

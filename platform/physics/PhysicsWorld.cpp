@@ -125,6 +125,17 @@ std::vector<Collider*> Overlapping(btCollisionWorld& world, btCollisionObject& p
     return std::move(collector.found);
 }
 
+// Older collider first, so deliveries run in creation order whatever the addresses.
+std::pair<Collider*, Collider*> OrderedPair(Collider* a, Collider* b) {
+    return a->slot() < b->slot() ? std::make_pair(a, b) : std::make_pair(b, a);
+}
+void SortBySlots(std::vector<std::pair<Collider*, Collider*>>& pairs) {
+    std::sort(pairs.begin(), pairs.end(), [](const auto& x, const auto& y) {
+        return std::make_pair(x.first->slot(), x.second->slot()) <
+               std::make_pair(y.first->slot(), y.second->slot());
+    });
+}
+
 void DeliverTrigger(Collider* self, Collider* other, bool enter) {
     if (!self->alive() || !other->alive() || !self->body() || !other->body()) return;
     std::vector<Component*> components = self->node()->components();
@@ -428,7 +439,7 @@ void PhysicsWorld::UpdateTriggers() {
             return PairAllowed(*this, trigger, other);
         });
         for (Collider* other : found)
-            now.insert(std::minmax(trigger, other));
+            now.insert(OrderedPair(trigger, other));
     }
     std::vector<std::pair<Collider*, Collider*>> exited, entered;
     std::set_difference(impl_->overlaps.begin(), impl_->overlaps.end(), now.begin(), now.end(),
@@ -436,6 +447,8 @@ void PhysicsWorld::UpdateTriggers() {
     std::set_difference(now.begin(), now.end(), impl_->overlaps.begin(), impl_->overlaps.end(),
                         std::back_inserter(entered));
     impl_->overlaps = std::move(now);
+    SortBySlots(exited);
+    SortBySlots(entered);
     // Hooks may move, create or destroy colliders; each delivery checks both sides again.
     for (auto& [a, b] : exited) {
         DeliverTrigger(a, b, false);
