@@ -439,7 +439,7 @@ void NetworkClient::SendPing() {
     Message m;
     m.kind = MsgKind::Ping;
     m.time = Now();
-    if (Send(m)) {
+    if (Send(m, false)) {
         lastPing_ = m.time;
         ++pingsSent_;
     }

@@ -58,6 +58,8 @@ public:
 
     // Where Connect goes: a new transport per connection.
     void SetTransportFactory(TransportFactory factory);
+    // The live connection's transport, nullptr when disconnected.
+    ClientTransport* transport() const { return transport_.get(); }
 
     // --- connection ---
     // Starts connecting with the game's version string; false (and nothing happens) unless

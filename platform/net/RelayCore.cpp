@@ -136,7 +136,8 @@ void RelayCore::Handle(RelayPeer& peer, Message& m) {
             out.kind = MsgKind::Pong;
             out.time = ServerTime();
             out.values = {Value(m.time)};
-            return SendTo(peer, out);
+            // Unreliable both ways: a resent ping would only spoil the round-trip figure.
+            return SendTo(peer, out, false);
         }
         case MsgKind::SetProperties:
             return HandleSetProperties(peer, m);
