@@ -28,7 +28,7 @@ W = {
     "M249": ("m246", 5200, 0.08, 100, 200, 5.7, 100, 32, 24, "None", 0, 1.2, 2.8),
     "SG550": ("SniperRifleAuto", 4200, 0.25, 30, 90, 3.8, 180, 70, 52, "CameraOnly", 30, 1.2, 2.5),
     "AWP": ("SniperRifle", 4750, 1.45, 10, 30, 3.7, 400, 115, 85, "CameraOnly", 20, 1.25, 3.0),
-    "USP": ("Pistol", 0, 0.15, 12, 24, 2.2, 90, 34, 25, "None", 0, 0.6, 1.2),
+    "USP": ("Pistol", 500, 0.15, 12, 24, 2.2, 90, 34, 25, "None", 0, 0.6, 1.2),
     "P228": ("Pistol", 600, 0.15, 13, 52, 2.2, 90, 32, 24, "None", 0, 0.6, 1.3),
     "FIVESEVEN": ("Pistol", 750, 0.15, 20, 100, 2.2, 100, 30, 22, "None", 0, 0.6, 1.2),
     "DEAGLE": ("Pistol", 700, 0.225, 7, 35, 2.2, 180, 60, 45, "None", 0, 0.7, 1.8),
@@ -75,6 +75,13 @@ def placeholder(name):
             "showThis": False}
 
 
+def starter(e):
+    """The pistol every player owns from the start costs nothing."""
+    e = dict(e)
+    e["weaponCost"] = 0
+    return e
+
+
 def hidden(e):
     e = dict(e)
     e["showThis"] = False
@@ -90,7 +97,7 @@ def table(team, primary, pistols):
     return {
         "format": "sitefall-weapons", "version": 1, "team": team,
         "primaryWeapons": prim,
-        "secondaryWeapons": [entry(n) for n in pistols],
+        "secondaryWeapons": [starter(entry(pistols[0]))] + [entry(n) for n in pistols[1:]],
         "specialWeapons": [entry("KNIFE")],
         "Grenade": [placeholder("NOGRENADE"), entry("GRENADE")],
         "Flash": [placeholder("NOFLASH"), placeholder("NOFLASH2"), entry("FLASHBANG")],
