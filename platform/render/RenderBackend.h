@@ -1,0 +1,77 @@
+// What the renderer hands its backend each frame (a flat list built from the scene graph),
+// and the backend interface: the GL backend draws it, the null backend only keeps it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Math.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/Mat4.h"
+
+namespace sf {
+
+class Mesh;
+class Material;
+class Canvas2D;
+
+struct DrawItem {
+    Mesh* mesh = nullptr;
+    Material* material = nullptr;
+    Mat4 model;
+    int layer = 0;
+};
+
+struct LightItem {
+    LightType type = LightType::Point;
+    Vec3 position;
+    Vec3 direction;
+    Color color;
+    float intensity = 1;
+    float range = 10;
+};
+
+struct CameraView {
+    Mat4 view;
+    Mat4 projection;
+    Vec3 position;
+    Rect pixelRect;  // logical pixels, origin bottom left
+    CameraClear clear = CameraClear::SolidColor;
+    Color background;
+    uint32_t cullingMask = 0xFFFFFFFFu;
+    float motionBlur = 0;
+};
+
+struct ParticleItem {
+    Vec3 position;
+    float size = 0.1f;
+    Color color;
+};
+
+struct FrameScene {
+    int width = 0;  // logical size the frame is rendered at
+    int height = 0;
+    int windowWidth = 0;  // the window it is scaled to
+    int windowHeight = 0;
+    int qualityLevel = 0;
+    Color ambient;
+    std::vector<CameraView> cameras;  // by depth, lowest first
+    std::vector<DrawItem> items;
+    std::vector<LightItem> lights;
+    std::vector<ParticleItem> particles;
+    const Canvas2D* canvas = nullptr;
+};
+
+class RenderBackend {
+public:
+    virtual ~RenderBackend() = default;
+    virtual std::string name() const = 0;
+    virtual void Draw(const FrameScene& frame) = 0;
+    // The last frame at its logical size, RGBA rows from the top. False when the backend
+    // keeps no pixels.
+    virtual bool ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) = 0;
+};
+
+}  // namespace sf
