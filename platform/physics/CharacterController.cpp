@@ -219,7 +219,9 @@ CollisionFlags CharacterController::Move(Vec3 motion) {
         end = mover.Attempt(start, motion, 0, flags, landed);
     }
 
+    uint64_t epochBefore = Node::transformEpoch();
     n.SetPosition(end - offset);
+    world.SyncMoved(this, epochBefore);
     float dt = context().time.deltaTime();
     velocity_ = dt > 0 ? (end - start) / dt : Vec3::zero();
     flags_ = static_cast<CollisionFlags>(flags);

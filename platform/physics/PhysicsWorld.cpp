@@ -379,11 +379,23 @@ void PhysicsWorld::SyncBody(Body& body) {
         rigid.setDamping(Mathf::Clamp01(rb.drag), Mathf::Clamp01(rb.angularDrag));
         return;
     }
-    btTransform t = WorldTransformOf(c);
+    SyncBodyTransform(body);
+}
+
+void PhysicsWorld::SyncBodyTransform(Body& body) {
+    if (body.dynamic()) return;  // dynamic bodies move their nodes, and jump at the step
+    btCollisionObject& object = *body.object;
+    btTransform t = WorldTransformOf(*body.collider);
     if (!(t == object.getWorldTransform())) {
         object.setWorldTransform(t);
         impl_->world.updateSingleAabb(&object);
     }
+}
+
+void PhysicsWorld::SyncMoved(Collider* collider, uint64_t epochBefore) {
+    if (!collider || !collider->body_) return;
+    SyncBody(*collider->body_);
+    if (epochBefore == syncedEpoch_) syncedEpoch_ = Node::transformEpoch();
 }
 
 void PhysicsWorld::SyncTransforms(bool force) {
