@@ -166,6 +166,8 @@ void Gui::EndGui() {
     blockRectsLast_.swap(blockRects_);
     namedIdsLast_.swap(namedIds_);
     if (recording_) recordedLast_.swap(recordedNow_);
+    // A request made after its field was drawn applies in the next pass.
+    focusPending_.swap(focusRequest_);
     focusRequest_.clear();
 }
 
@@ -445,7 +447,7 @@ std::string Gui::TextField(Rect rect, const std::string& text, int maxLength,
     ImGui::PushID(static_cast<int>(id));
     unsigned fieldId = ImGui::GetID(label.c_str());
     if (!nextName_.empty()) namedIds_[fieldId] = nextName_;
-    bool focusMe = !focusRequest_.empty() && focusRequest_ == nextName_;
+    bool focusMe = !nextName_.empty() && (focusRequest_ == nextName_ || focusPending_ == nextName_);
     if (focusMe && ImGui::GetActiveID() != fieldId) ImGui::SetKeyboardFocusHere();
 
     size_t capacity = maxLength > 0 ? static_cast<size_t>(maxLength) * 4 + 1 : kUnlimitedFieldBytes;
@@ -610,6 +612,7 @@ void Gui::DropFocus() {
     MakeCurrent();
     if (ImGui::GetActiveID() != 0) ImGui::ClearActiveID();
     focusRequest_.clear();
+    focusPending_.clear();
 }
 
 std::string Gui::GetNameOfFocusedControl() const {

@@ -203,7 +203,7 @@ private:
     std::vector<WindowEntry> windows_;
     std::vector<Rect> blockRectsLast_, blockRects_;
     std::unordered_map<const Texture*, std::shared_ptr<Texture>> passTextures_;
-    std::string nextName_, focusRequest_;
+    std::string nextName_, focusRequest_, focusPending_;
     std::unordered_map<unsigned, std::string> namedIds_, namedIdsLast_;
     bool recording_ = false;
     std::vector<RecordedControl> recordedNow_, recordedLast_;

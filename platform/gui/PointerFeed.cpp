@@ -38,6 +38,8 @@ void PointerFeed::Sync(int frame) {
         Event& e = queue_.front();
         switch (e.kind) {
             case Kind::Move:
+                // Movement after this frame's press or release belongs to the next frame.
+                if (current_.pressed || current_.released) return;
                 current_.position = e.position;
                 current_.hasPointer = true;
                 break;
