@@ -86,6 +86,7 @@ TEST(LoopbackRelay, ConnectionFailuresRaiseTheirEvents) {
     ASSERT_TRUE(h->JoinAll());
     Node* ball = h->client(0).NetworkCreate("Ball", {}, Quat::identity());
     int id = ball->GetComponent<NetworkIdentity>()->id();
+    Ref<Node> ballRef(ball);
     ASSERT_TRUE(h->StepUntil([&] { return h->client(1).FindObject(id) != nullptr; }));
     logs->events.clear();
 
@@ -95,7 +96,7 @@ TEST(LoopbackRelay, ConnectionFailuresRaiseTheirEvents) {
     ASSERT_TRUE(h->StepUntil([&] { return logs->Has("disconnected"); }));
     EXPECT_EQ(logs->events, (std::vector<std::string>{"left", "connection fail", "disconnected"}));
     EXPECT_FALSE(h->client(0).inRoom());
-    EXPECT_FALSE(ball->alive()) << "networked creations go with the room";
+    EXPECT_FALSE(ballRef) << "networked creations go with the room";
     ASSERT_TRUE(h->StepUntil([&] { return other->Has("player left 1"); }));
     EXPECT_TRUE(other->Has("master 2"));
     EXPECT_FALSE(h->client(1).FindObject(id));
