@@ -70,9 +70,8 @@ public:
     // Brings every body to its node's transform and settings (done before queries when any
     // transform changed, and at each step).
     void SyncTransforms(bool force = false);
-    // One collider's node moved (a character's own move): update just that body (its shape too),
-    // and keep the
-    // rest counted as in sync if they were before the move began at `epochBefore`.
+    // One collider's node moved (a character's own move): update just that body, shape too,
+    // and keep the rest counted in sync if they were before the move began at `epochBefore`.
     void SyncMoved(Collider* collider, uint64_t epochBefore);
     physics_detail::Impl& impl() { return *impl_; }
     Context& context() const { return context_; }
