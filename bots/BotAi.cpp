@@ -1,0 +1,8 @@
+// Bot revival (see BotAi.h).
+#include "bots/BotAi.h"
+
+void BotAi::RestartBot() {
+    // Full health is what makes a revived bot count as alive for the round rules; its patrol
+    // reset belongs to the AI.
+    health = 100;
+}

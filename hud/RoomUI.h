@@ -1,0 +1,12 @@
+// The in-match HUD. For now only the progress values the match controller resets at a spawn;
+// construction, update and touch controls come with the HUD itself.
+#pragma once
+
+#include "platform/engine/Component.h"
+
+class RoomUI : public sf::Component {
+public:
+    // Plant and defuse progress, 0..1.
+    float C4Create = 0;
+    float DiffuseCreate = 0;
+};

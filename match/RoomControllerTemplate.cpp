@@ -1,0 +1,29 @@
+// Builder of the "_RoomController" template (see RoomControllerTemplate.h).
+#include "match/RoomControllerTemplate.h"
+
+#include "hud/RoomUI.h"
+#include "match/BuyMenu.h"
+#include "match/MultiplayerChat.h"
+#include "match/RoomController.h"
+#include "match/Scoreboard.h"
+#include "platform/engine/Context.h"
+#include "platform/engine/Node.h"
+#include "platform/net/NetworkIdentity.h"
+#include "settings/OptionsSettings.h"
+#include "settings/xmlReader.h"
+
+void RegisterRoomControllerTemplate() {
+    sf::Templates::RegisterGlobal(kRoomControllerTemplate, [](sf::Context& context) {
+        sf::Node* root = context.world.CreateNode(kRoomControllerTemplate);
+        root->AddComponent<sf::NetworkIdentity>();
+        // Siblings first, so the controller finds them all when it starts.
+        root->AddComponent<xmlReader>();
+        root->AddComponent<RoomUI>();
+        root->AddComponent<MultiplayerChat>();
+        root->AddComponent<Scoreboard>();
+        root->AddComponent<BuyMenu>();
+        root->AddComponent<OptionsSettings>();
+        root->AddComponent<RoomController>();
+        return root;
+    });
+}
