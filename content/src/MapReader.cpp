@@ -88,7 +88,6 @@ private:
     void ReadMaterials(const json& root) {
         const json* list = r.Array(root, "", "materials", L::kMaxMaterials);
         if (!list) return;
-        if (list->empty()) return r.Fail("materials", "at least one material is needed");
         for (size_t i = 0; i < list->size() && r.ok(); ++i) {
             const std::string p = JsonReading::Index("materials", i);
             const json& j = (*list)[i];
