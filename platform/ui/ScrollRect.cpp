@@ -42,12 +42,11 @@ void ScrollRect::MoveBy(Vec2 d) {
     if (!Bounds(c, v)) return;
     if (!horizontal) d.x = 0;
     if (!vertical) d.y = 0;
-    // Keep the viewport covered: the content's edges may not come inside it.
+    // Keep the viewport covered: content larger than it may not show a gap at either edge;
+    // smaller content stays at the left and the top.
     float minX = std::min(v.x, v.xMax() - c.width), maxX = v.x;
-    float minY = std::min(v.y, v.yMax() - c.height), maxY = v.yMax() - c.height;
-    if (c.height < v.height) minY = maxY = v.yMax() - c.height;  // short content stays at the top
-    float nx = Mathf::Clamp(c.x + d.x, minX, maxX),
-          ny = Mathf::Clamp(c.y + d.y, std::min(minY, maxY), std::max(minY, maxY));
+    float minY = v.yMax() - c.height, maxY = std::max(v.y, minY);
+    float nx = Mathf::Clamp(c.x + d.x, minX, maxX), ny = Mathf::Clamp(c.y + d.y, minY, maxY);
     content->anchoredPosition += Vec2(nx - c.x, ny - c.y);
 }
 

@@ -114,7 +114,7 @@ TEST(Gui, FocusByNameTakesTypingAndDropFocusEndsIt) {
         text = GUI::TextField({10, 10, 200, 32}, text, 28);
         if (focus) GUI::FocusControl("ChatField");
     };
-    f.Frames(2);
+    f.Frames(3);  // the field takes the focus one pass after the request
     f.feed.Type("hi");
     f.Frames(2);
     EXPECT_EQ(text, "hi");
