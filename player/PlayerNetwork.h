@@ -15,7 +15,9 @@
 
 namespace sf {
 class Node;
+class Camera;
 class Collider;
+class Text;
 class NetworkClient;
 class NetworkIdentity;
 struct NetPlayer;
@@ -57,7 +59,7 @@ public:
     sf::Ref<sf::Node> RoomCk;
     sf::Ref<sf::Node> CameraFollow;
     sf::Ref<sf::Node> nameLabelTransform;
-    sf::Ref<sf::Node> nameLabel, nameLabelShadow;
+    sf::Ref<sf::Text> nameLabel, nameLabelShadow;
     // Nodes of the hit and footstep sound sources (the death view turns toward playerAudio).
     sf::Ref<sf::Node> playerAudio;
     sf::Ref<sf::Node> walkingAudio;
@@ -85,7 +87,7 @@ public:
     int currentWeaponIndex = -1, previousWeaponIndex = -1;
     bool isFiringRemote = false;
     int playerTeam = 0;
-    sf::Ref<sf::Component> mainCamera;
+    sf::Ref<sf::Camera> mainCamera;
     sf::Ref<sf::Node> mainCameraT;
     sf::Vec3 screenPos;
     float offset = 0;
@@ -122,6 +124,9 @@ public:
     bool isLocal() const;
     // Seconds between footsteps; 0 when the state has none.
     float FootstepInterval(int movementState) const;
+    // The footstep clip loaded last (empty before the first step).
+    const std::string& footstepClip() const { return footstepClip_; }
+    int footstepsPlayed() const { return footstepsPlayed_; }
 
 private:
     sf::NetworkIdentity* Identity() const;
@@ -132,4 +137,8 @@ private:
     void UpdateRemoteCopy();
     void PlaceNameLabel();
     void UpdateFootsteps(int movementState);
+    const std::string& RandomClip(const std::vector<std::string>& clips);
+
+    std::string footstepClip_;
+    int footstepsPlayed_ = 0;
 };

@@ -1,0 +1,21 @@
+// One hit-box collider of a player's body: which body part it is and whose body it belongs
+// to. Shots that strike it turn into damage records for that player.
+#pragma once
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/Object.h"
+
+class PlayerNetwork;
+
+enum class BodyPart : int { Head = 0, Torso = 1, Limbs = 2 };
+
+class HitBox : public sf::Component {
+public:
+    BodyPart bodyPart = BodyPart::Torso;
+    sf::Ref<PlayerNetwork> playerNetwork;
+    // The last hit point in the player's own axes.
+    sf::Vec3 cameraRelative;
+
+    void AssignVariables(PlayerNetwork* player, BodyPart part);
+};

@@ -1,0 +1,139 @@
+// Builder of the player object. Sizes are in metres-ish units: a 2-unit capsule with its feet
+// at the node, the first-person view at 1.05 (standing up after a crouch raises it to 1.61
+// times that), hit boxes around a standing body.
+#include "player/PlayerTemplate.h"
+
+#include "platform/engine/Context.h"
+#include "platform/engine/Node.h"
+#include "platform/engine/Templates.h"
+#include "platform/net/NetworkIdentity.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CharacterController.h"
+#include "platform/physics/SphereCollider.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Meshes.h"
+#include "platform/ui/Text.h"
+#include "player/PlayerNetwork.h"
+#include "weapons/FPSController.h"
+#include "weapons/FPSMouseLook.h"
+#include "weapons/PlayerWeapons.h"
+#include "weapons/SoldierAnimation.h"
+
+using sf::Node;
+using sf::Vec3;
+
+namespace {
+
+constexpr float kCapsuleHeight = 2.0f;
+constexpr float kCapsuleRadius = 0.4f;
+constexpr float kEyeHeight = 1.05f;
+
+Node* Child(sf::Context& ctx, Node* parent, const char* name, Vec3 local = {}, bool active = true) {
+    Node* n = ctx.world.CreateNode(name, parent);
+    n->SetLocalPosition(local);
+    n->SetActive(active);
+    return n;
+}
+
+// One team's first-person set: the loadout, its camera with the pitch look, and the weapon
+// holder the first-person sound source sits on.
+Node* FirstPersonSet(sf::Context& ctx, Node* root, const char* name, const char* cameraName) {
+    Node* set = Child(ctx, root, name, {0, kEyeHeight, 0}, false);
+    auto* weapons = set->AddComponent<PlayerWeapons>();
+    Node* camera = Child(ctx, set, cameraName);
+    camera->tag = "MainCamera";
+    camera->AddComponent<sf::Camera>();
+    camera->AddComponent<FPSMouseLook>()->axes = RotationAxes::MouseY;
+    Child(ctx, camera, "WeaponHolder");
+    weapons->playerCamera = camera;
+    return set;
+}
+
+// One team's third-person body: a plain capsule until the soldier models arrive.
+Node* ThirdPersonBody(sf::Context& ctx, Node* root, const char* name) {
+    Node* body = Child(ctx, root, name, {}, false);
+    body->AddComponent<SoldierAnimation>();
+    Node* mesh = Child(ctx, body, "Mesh", {0, kCapsuleHeight / 2, 0});
+    mesh->SetLocalScale({kCapsuleRadius * 2, kCapsuleHeight / 2, kCapsuleRadius * 2});
+    mesh->AddComponent<sf::MeshRenderer>()->mesh = sf::Meshes::Capsule();
+    return body;
+}
+
+template <typename C>
+C* HitBoxCollider(sf::Context& ctx, Node* parent, const char* name, Vec3 local) {
+    Node* n = Child(ctx, parent, name, local);
+    auto* c = n->AddComponent<C>();
+    c->isTrigger = true;
+    // Off until the spawn protection of a remote copy ends; never on for the local copy.
+    c->SetEnabled(false);
+    return c;
+}
+
+}  // namespace
+
+Node* BuildPlayer(sf::Context& ctx) {
+    Node* root = ctx.world.CreateNode(kPlayerTemplateName);
+    auto* capsule = root->AddComponent<sf::CharacterController>();
+    capsule->height = kCapsuleHeight;
+    capsule->radius = kCapsuleRadius;
+    capsule->center = {0, kCapsuleHeight / 2, 0};
+    capsule->slopeLimit = 45;
+    capsule->stepOffset = 0.35f;
+    capsule->skinWidth = 0.05f;
+    root->AddComponent<sf::NetworkIdentity>();
+    auto* pn = root->AddComponent<PlayerNetwork>();
+    auto* movement = root->AddComponent<FPSController>();
+    root->AddComponent<FPSMouseLook>()->axes = RotationAxes::MouseX;
+
+    pn->WeaponC = FirstPersonSet(ctx, root, "WeaponC", "CameraC");
+    pn->WeaponT = FirstPersonSet(ctx, root, "WeaponT", "CameraT");
+    movement->playerCamCounter = pn->WeaponC->FindChild("CameraC");
+    movement->playerCamTerror = pn->WeaponT->FindChild("CameraT");
+    pn->PlayerC = ThirdPersonBody(ctx, root, "PlayerC");
+    pn->PlayerT = ThirdPersonBody(ctx, root, "PlayerT");
+
+    pn->Counter = Child(ctx, root, "Counter", {}, false);
+    pn->Teror = Child(ctx, root, "Teror", {}, false);
+    pn->CounterBox = Child(ctx, root, "CounterBox", {0, 1.1f, -0.3f}, false);
+    pn->C4Box = Child(ctx, root, "C4Box", {0, 1.1f, -0.3f}, false);
+    pn->C4Box4 = "C4Box";
+    pn->ThrowPoint = Child(ctx, root, "ThrowPoint", {0, 1.2f, 0.6f});
+    pn->ForwardThrowForce = 4;
+    pn->UpwardThrowForce = 2;
+    pn->CameraFollow = Child(ctx, root, "CameraFollow", {0, 2.2f, -3});
+
+    Node* label = Child(ctx, root, "NameLabel", {}, false);
+    pn->nameLabelTransform = label;
+    pn->nameLabelShadow = Child(ctx, label, "Shadow")->AddComponent<sf::Text>();
+    pn->nameLabel = Child(ctx, label, "Text")->AddComponent<sf::Text>();
+
+    pn->playerAudio = Child(ctx, root, "PlayerAudio", {0, 1.6f, 0});
+    pn->walkingAudio = Child(ctx, root, "WalkingAudio");
+    pn->hitSound = "Hit";
+    pn->walkingSounds = {"Step1", "Step2", "Step3", "Step4"};
+    pn->ladderSounds = {"Ladder1", "Ladder2", "Ladder3"};
+
+    Node* boxes = Child(ctx, root, "HitBoxes");
+    auto* head = HitBoxCollider<sf::SphereCollider>(ctx, boxes, "Head", {0, 1.75f, 0});
+    head->radius = 0.18f;
+    auto* torso = HitBoxCollider<sf::BoxCollider>(ctx, boxes, "Torso", {0, 1.2f, 0});
+    torso->size = {0.55f, 0.7f, 0.3f};
+    auto* legs = HitBoxCollider<sf::BoxCollider>(ctx, boxes, "Legs", {0, 0.45f, 0});
+    legs->size = {0.45f, 0.85f, 0.3f};
+    auto* leftArm = HitBoxCollider<sf::BoxCollider>(ctx, boxes, "LeftArm", {-0.38f, 1.2f, 0});
+    leftArm->size = {0.18f, 0.65f, 0.18f};
+    auto* rightArm = HitBoxCollider<sf::BoxCollider>(ctx, boxes, "RightArm", {0.38f, 1.2f, 0});
+    rightArm->size = {0.18f, 0.65f, 0.18f};
+    pn->headHitBoxes = {head};
+    pn->torsoHitBoxes = {torso};
+    pn->limbsHitBoxes = {legs, leftArm, rightArm};
+    return root;
+}
+
+void RegisterPlayerTemplate() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    sf::Templates::RegisterGlobal(kPlayerTemplateName, BuildPlayer);
+}

@@ -1,0 +1,23 @@
+// The third-person body of a remote player. This is the part the player object writes to and
+// calls; clips, layers, spine aiming and death falls come with the body animation itself.
+#pragma once
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Object.h"
+
+class PlayerWeapons;
+class PlayerNetwork;
+
+class SoldierAnimation : public sf::Component {
+public:
+    sf::Ref<PlayerWeapons> playerWeapons;
+    sf::Ref<PlayerNetwork> playerNetwork;
+    // Streamed movement state (0 walk, 1 slow sprint, 2 crouched, 3 airborne, 4 ladder).
+    int movementState = 0;
+    // The body is more than 0.1 units from the newest streamed position.
+    bool isMoving = false;
+    bool doneSetup = false;
+
+    // Prepares the body of a remote copy.
+    void Setup();
+};
