@@ -6,6 +6,10 @@
 #include "platform/nav/Navigation.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/MeshCollider.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Renderer.h"
 
 namespace sf::content {
 
@@ -14,6 +18,63 @@ namespace {
 // A ladder's zone reaches this far out from the wall, so a climber standing at its foot is
 // inside it.
 constexpr float kLadderZoneDepth = 1.0f;
+
+// Materials come from the renderer's library (named "<map>/<material>", so maps never share a
+// look by accident); without a renderer each map keeps its own.
+std::vector<std::shared_ptr<Material>> MakeMaterials(Context& context, const MapData& map) {
+    std::vector<std::shared_ptr<Material>> out;
+    Renderer* renderer = context.GetService<Renderer>();
+    for (const auto& m : map.materials) {
+        std::string name = map.name + "/" + m.name;
+        auto material = renderer ? renderer->GetMaterial(name) : std::make_shared<Material>(name);
+        material->color = m.color;
+        material->unlit = m.emissive;
+        material->transparent = m.color.a < 1;
+        out.push_back(std::move(material));
+    }
+    return out;
+}
+
+std::shared_ptr<Mesh> ToRenderMesh(const std::string& name, const TriangleMesh& tris) {
+    std::vector<MeshVertex> vertices;
+    vertices.reserve(tris.positions.size());
+    for (size_t i = 0; i < tris.positions.size(); ++i) {
+        Vec3 p = tris.positions[i], n = tris.normals[i];
+        // Planar texture coordinates along the face's dominant axis, one repeat per 4 units.
+        Vec2 uv = std::abs(n.y) > 0.7f   ? Vec2(p.x, p.z)
+                  : std::abs(n.x) > 0.7f ? Vec2(p.z, p.y)
+                                         : Vec2(p.x, p.y);
+        vertices.push_back({p, n, uv * 0.25f});
+    }
+    std::vector<uint32_t> indices(tris.indices.begin(), tris.indices.end());
+    auto mesh = std::make_shared<Mesh>(name);
+    mesh->Set(std::move(vertices), std::move(indices));
+    return mesh;
+}
+
+void AddRenderer(Node* node, const std::string& name, const TriangleMesh& tris,
+                 std::shared_ptr<Material> material) {
+    auto* r = node->AddComponent<MeshRenderer>();
+    r->mesh = ToRenderMesh(name, tris);
+    r->material = std::move(material);
+}
+
+void AddLights(Context& context, const MapData& map, Node* parent) {
+    for (size_t i = 0; i < map.lights.size(); ++i) {
+        const MapLight& l = map.lights[i];
+        Node* node =
+            context.world.CreateNode(l.name.empty() ? "Light" + std::to_string(i) : l.name, parent);
+        node->SetLocalPosition(l.position);
+        node->SetLocalEulerAngles(l.rotation);
+        auto* light = node->AddComponent<Light>();
+        // The renderer draws directional and point lights; a spot light shines as a point light.
+        light->type =
+            l.type == LightType::Directional ? sf::LightType::Directional : sf::LightType::Point;
+        light->color = l.color;
+        light->intensity = l.intensity;
+        light->range = l.range;
+    }
+}
 
 void BuildNodes(Context& context, const std::vector<MapNode>& nodes, Node* parent) {
     for (const auto& n : nodes) {
@@ -26,7 +87,7 @@ void BuildNodes(Context& context, const std::vector<MapNode>& nodes, Node* paren
 }
 
 void AddShape(Context& context, const MapData& map, const MapShape& shape, size_t index,
-              Node* parent) {
+              Node* parent, const std::vector<std::shared_ptr<Material>>& materials) {
     std::string name = shape.name.empty() ? "Shape" + std::to_string(index) : shape.name;
     Node* node = context.world.CreateNode(name, parent);
     node->SetLocalPosition(shape.position);
@@ -34,11 +95,12 @@ void AddShape(Context& context, const MapData& map, const MapShape& shape, size_
     const std::string& surface =
         shape.tag.empty() ? map.materials[static_cast<size_t>(shape.material)].surface : shape.tag;
     if (!surface.empty()) node->tag = surface;
+    TriangleMesh mesh = LocalShapeMesh(shape);
+    AddRenderer(node, map.name + "/" + name, mesh, materials[static_cast<size_t>(shape.material)]);
     if (!shape.collide) return;
     if (shape.type == ShapeType::Box) {
         node->AddComponent<BoxCollider>()->size = shape.size;
     } else {
-        TriangleMesh mesh = LocalShapeMesh(shape);
         node->AddComponent<MeshCollider>()->SetMesh(std::move(mesh.positions),
                                                     std::move(mesh.indices));
     }
@@ -63,8 +125,9 @@ MapLoadResult BuildMapScene(Context& context, const MapData& map) {
     context.world.SuspendAwake();
     Node* root = context.world.CreateNode("_MapGeometry");
     result.geometryRoot = root;
+    auto materials = MakeMaterials(context, map);
     for (size_t i = 0; i < map.shapes.size(); ++i)
-        AddShape(context, map, map.shapes[i], i, root);
+        AddShape(context, map, map.shapes[i], i, root, materials);
     for (const auto& t : map.triggers)
         AddZone(context, t.name.empty() ? t.tag : t.name, t.tag, t.position, t.rotation, t.size,
                 root);
@@ -78,12 +141,33 @@ MapLoadResult BuildMapScene(Context& context, const MapData& map) {
             l.position + Vec3(0, l.height * 0.5f, 0) - yaw * Vec3(0, 0, kLadderZoneDepth * 0.5f);
         AddZone(context, name, kLadderTag, centre, {0, l.yaw, 0},
                 {l.width, l.height + 0.5f, kLadderZoneDepth}, root);
+        // Rails and rungs are only drawn: a solid ladder would hold the climber off the zone.
+        Node* look = context.world.CreateNode(name + "Look", root);
+        AddRenderer(look, map.name + "/" + name, LadderMesh(l),
+                    materials[static_cast<size_t>(l.material)]);
     }
-    for (const auto& w : map.water) {
-        Node* node = context.world.CreateNode(w.name.empty() ? "Water" : w.name, root);
-        node->SetLocalPosition(w.position);
+    for (size_t i = 0; i < map.water.size(); ++i) {
+        const MapWater& w = map.water[i];
+        std::string name = w.name.empty() ? "Water" + std::to_string(i + 1) : w.name;
+        Node* node = context.world.CreateNode(name, root);
+        // A thin sheet at the water line.
+        MapShape sheet;
+        sheet.size = {w.size.x, 0.02f, w.size.z};
+        node->SetLocalPosition(w.position + Vec3(0, w.size.y * 0.5f, 0));
+        auto material = std::make_shared<Material>(map.name + "/" + name);
+        material->color = w.color;
+        material->transparent = w.color.a < 1;
+        AddRenderer(node, map.name + "/" + name, LocalShapeMesh(sheet), material);
     }
+    AddLights(context, map, root);
     BuildNodes(context, map.nodes, nullptr);
+    // The overview camera of the map shows it while nobody plays.
+    if (Node* welcome = context.world.Find("WelcomeCamera")) {
+        auto* camera = welcome->AddComponent<Camera>();
+        camera->backgroundColor = map.environment.sky;
+    }
+    if (Renderer* renderer = context.GetService<Renderer>())
+        renderer->ambientLight = map.environment.ambient;
     context.world.ResumeAwake();
 
     // The bots' mesh comes from the same triangles as the colliders. Scenes without geometry

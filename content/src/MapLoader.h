@@ -1,8 +1,9 @@
 // Turns a parsed map into the scene: one node per piece of geometry with its static collider
 // (tagged with its surface, "Metal" or "Walo"), the trigger zones ("A", "B", "Sea", ...), the
 // ladder zones tagged "Ladder" (their up axis is the climbing direction), the named empty
-// nodes ("_ReferencePoints", "AiBotWaY", ...), and the navigation mesh baked from the solid
-// geometry. Works headless; nothing here draws.
+// nodes ("_ReferencePoints", "AiBotWaY", ...), the navigation mesh baked from the solid
+// geometry, and what the renderer draws: a mesh per shape, the ladders' rails, water sheets,
+// the lights and a camera on "WelcomeCamera". Works headless (no renderer service needed).
 #pragma once
 
 #include <string>

@@ -11,6 +11,8 @@
 #include "platform/nav/Navigation.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/MeshCollider.h"
+#include "platform/render/NullRenderBackend.h"
+#include "platform/render/Renderer.h"
 #include "tests/harness/Harness.h"
 
 namespace sf::content {
@@ -71,6 +73,33 @@ TEST_F(ContentContext, LoadedMapHasTheNamedNodesZonesAndColliders) {
     EXPECT_TRUE(result.navigationBuilt) << result.navigationError;
     EXPECT_NE(Navigation::Of(*context_).mesh(), nullptr);
 }
+
+class RenderedMap : public ContentContext, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(RenderedMap, HandsTheRendererACameraLightsAndEveryShape) {
+    auto backend = std::make_unique<NullRenderBackend>();
+    NullRenderBackend* null = backend.get();
+    Renderer& renderer = context_->AddService<Renderer>(*context_, std::move(backend));
+    MapData map;
+    ASSERT_TRUE(LoadMapFile(GetParam(), map, context_->log));
+    BuildMapScene(*context_, map);
+    context_->world.RunStarts();
+    renderer.Render();
+    EXPECT_EQ(null->lastCameraCount, 1u);  // the welcome camera
+    EXPECT_EQ(null->lastLightCount, map.lights.size());
+    // Shapes, drawn ladders and water sheets.
+    EXPECT_EQ(null->lastItemCount, map.shapes.size() + map.ladders.size() + map.water.size());
+    EXPECT_EQ(renderer.lastFrame().cameras.size(), 1u);
+    EXPECT_EQ(renderer.ambientLight, map.environment.ambient);
+    // Each map's look stays its own.
+    auto material = renderer.FindMaterial(map.name + "/" + map.materials[0].name);
+    ASSERT_NE(material, nullptr);
+    EXPECT_EQ(material->color, map.materials[0].color);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllMaps, RenderedMap,
+                         ::testing::Values("Dust2", "Sonic", "MorningStar", "Polo", "PoolDay",
+                                           "SnowPool"));
 
 class NavigationOfMap : public ContentContext, public ::testing::WithParamInterface<const char*> {};
 
