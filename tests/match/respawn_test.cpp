@@ -1,0 +1,89 @@
+// The respawn countdown: its pace, the short wait with fewer than two players in teams, and a
+// round end stopping it.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "core/NetVocabulary.h"
+#include "platform/engine/Node.h"
+#include "tests/match/MatchFixture.h"
+
+using matchtest::MatchFixture;
+
+namespace {
+
+// Joins P1 to team 2 and lets it spawn, so that P0's join is the second player in teams.
+void SecondPlayerInTeamB(MatchFixture& f) {
+    {
+        sf::ContextScope scope(f.net[1]);
+        f.rc(1).PrepareRespawn(2, true);
+    }
+    f.net.StepSeconds(1);
+}
+
+void Join(MatchFixture& f, int i, int team) {
+    sf::ContextScope scope(f.net[i]);
+    f.rc(i).PrepareRespawn(team, true);
+}
+
+}  // namespace
+
+TEST(Respawn, CountdownRunsDownAndSpawnsFiveSecondsAfterItStarts) {
+    MatchFixture f(2, net::ModeTdm);
+    ASSERT_TRUE(f.ok());
+    SecondPlayerInTeamB(f);
+    ASSERT_TRUE(f.rc(1).ourPlayer);  // alone in teams, so it spawned at once
+
+    Join(f, 0, 1);
+    RoomController& rc = f.rc(0);
+    double start = f.net.now();
+    std::map<int, double> firstSeen;  // countdown value -> seconds after the start
+    double spawnedAt = -1;
+    for (int frame = 0; frame < 60 * 7 && spawnedAt < 0; ++frame) {
+        if (rc.currentRespawnTime >= 0 && !firstSeen.count(rc.currentRespawnTime))
+            firstSeen[rc.currentRespawnTime] = f.net.now() - start;
+        f.net.Step();
+        if (rc.ourPlayer) spawnedAt = f.net.now() - start;
+    }
+    ASSERT_GT(spawnedAt, 0) << "never spawned";
+    EXPECT_NEAR(spawnedAt, 5.0, 0.05);
+    // Each second shows the next lower number; the spawn resets it to -1.
+    ASSERT_EQ(firstSeen.size(), 5u);
+    for (int value = 5; value >= 1; --value)
+        EXPECT_NEAR(firstSeen[value], 5 - value, 0.05) << value;
+    EXPECT_EQ(rc.currentRespawnTime, -1);
+    EXPECT_FALSE(f.net[0].world.Find("WelcomeCamera")->activeSelf());
+}
+
+TEST(Respawn, AlonePlayerSpawnsAfterHalfASecond) {
+    MatchFixture f(2, net::ModeTdm);
+    ASSERT_TRUE(f.ok());
+    Join(f, 0, 1);
+    f.net.StepSeconds(0.4f);
+    EXPECT_FALSE(f.rc(0).ourPlayer);
+    EXPECT_EQ(f.rc(0).currentRespawnTime, -1);
+    f.net.StepSeconds(0.2f);
+    ASSERT_TRUE(f.rc(0).ourPlayer);
+    // The other client sees the new object.
+    f.net.Step(6);
+    EXPECT_EQ(f.client(1).FindObject(
+                  f.rc(0).ourPlayer->node()->GetComponent<sf::NetworkIdentity>()->id()) != nullptr,
+              true);
+}
+
+TEST(Respawn, RoundEndStopsTheCountdown) {
+    MatchFixture f(2, net::ModeTdm);
+    ASSERT_TRUE(f.ok());
+    SecondPlayerInTeamB(f);
+    Join(f, 0, 1);
+    f.net.StepSeconds(2);
+    ASSERT_GT(f.rc(0).currentRespawnTime, 0);
+    {
+        sf::ContextScope scope(f.net[0]);  // the master decides the match
+        f.client(0).SetRoomProperties({{net::GameStatus, 1}});
+    }
+    f.net.StepSeconds(6);
+    EXPECT_FALSE(f.rc(0).ourPlayer);
+    EXPECT_EQ(f.rc(0).currentRespawnTime, -1);
+    EXPECT_FALSE(f.rc(0).IsRoutineRunning("PrepareRespawnCoroutine"));
+}
