@@ -1,0 +1,32 @@
+// The OpenGL 3.3 backend (GL ES 3.0 subset, through libepoxy): draws the scene of every camera
+// into an offscreen picture at the logical size, blends the last picture over it for motion
+// blur, draws the 2D pass on top, then stretches the picture over the window.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/render/RenderBackend.h"
+
+namespace sf {
+
+class GlRenderBackend : public RenderBackend {
+public:
+    // Needs a current GL context; `present` shows the finished frame (swaps the window).
+    // nullptr and `error` when the shaders do not build.
+    static std::unique_ptr<GlRenderBackend> Create(std::function<void()> present,
+                                                   std::string* error = nullptr);
+    ~GlRenderBackend() override;
+
+    std::string name() const override { return "gl"; }
+    void Draw(const FrameScene& frame) override;
+    bool ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) override;
+
+private:
+    struct State;
+    explicit GlRenderBackend(std::unique_ptr<State> state);
+    std::unique_ptr<State> s_;
+};
+
+}  // namespace sf
