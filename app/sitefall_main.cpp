@@ -1,26 +1,28 @@
-// The game executable. For now it starts the engine with its frame loop; the match, the
-// window and the menus plug in here as they arrive.
+// The game executable: reads the command line and hands over to the app runner. The match,
+// the menus and their start flags plug in here as they arrive.
 #include <CLI/CLI.hpp>
 #include <cstdio>
 
+#include "app/AppRunner.h"
+#include "app/DemoScene.h"
 #include "platform/engine/Context.h"
-#include "platform/engine/Runner.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"Sitefall: a team shooter for phones and the desktop"};
-    bool headless = false;
-    int frames = 0;
-    uint64_t seed = 0x5173FA11u;
-    app.add_flag("--headless", headless, "Run without a window or sound");
-    app.add_option("--frames", frames, "Quit after this many frames (0: run until quit)");
-    app.add_option("--seed", seed, "Seed of the random source");
+    sf::AppOptions options;
+    app.add_flag("--headless", options.headless, "Run without a window or sound");
+    app.add_option("--frames", options.frames, "Quit after this many frames (0: run until quit)");
+    app.add_option("--screenshot", options.screenshotPath,
+                   "Write frame N (--frames, default 1) as a PNG file and quit");
+    app.add_option("--width", options.width, "Window width in pixels");
+    app.add_option("--height", options.height, "Window height in pixels");
+    app.add_flag("--fullscreen", options.fullScreen, "Start in full screen");
+    app.add_option("--seed", options.seed, "Seed of the random source");
     CLI11_PARSE(app, argc, argv);
 
-    sf::ContextOptions options;
-    options.seed = seed;
-    sf::Context context(options);
-    sf::Runner runner(context);
-    runner.Run(60, frames);
-    std::printf("sitefall: ran %d frames\n", context.time.frameCount());
-    return 0;
+    sf::AppRunner runner(options);
+    if (!runner.Start()) return 1;
+    int code = runner.Run(sf::BuildDemoScene);
+    std::printf("sitefall: ran %d frames\n", runner.context().time.frameCount());
+    return code;
 }

@@ -1,0 +1,161 @@
+// The game's start-up and frame loop (see AppRunner.h).
+#include "app/AppRunner.h"
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <thread>
+
+#include "platform/anim/AnimationSystem.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/MixerAudioBackend.h"
+#include "platform/device/Device.h"
+#include "platform/engine/Context.h"
+#include "platform/engine/Runner.h"
+#include "platform/input/Input.h"
+#include "platform/input/ScriptedInput.h"
+#include "platform/input/SdlInput.h"
+#include "platform/render/GlRenderBackend.h"
+#include "platform/render/ImageFile.h"
+#include "platform/render/NullRenderBackend.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Screen.h"
+#include "platform/render/Window.h"
+
+namespace sf {
+
+struct AppRunner::Parts {
+    std::unique_ptr<Context> context;
+    std::unique_ptr<Window> window;
+    std::unique_ptr<Runner> runner;
+    bool gl = false;
+};
+
+AppRunner::AppRunner(AppOptions options)
+    : options_(std::move(options)), parts_(std::make_unique<Parts>()) {}
+
+AppRunner::~AppRunner() {
+    // The world (and its GL users) goes before the window and its GL context.
+    parts_->runner.reset();
+    parts_->context.reset();
+    parts_->window.reset();
+}
+
+Context& AppRunner::context() {
+    return *parts_->context;
+}
+
+bool AppRunner::usingGl() const {
+    return parts_->gl;
+}
+
+bool AppRunner::Start() {
+    ContextOptions co;
+    co.seed = options_.seed;
+    parts_->context = std::make_unique<Context>(co);
+    Context& ctx = *parts_->context;
+    Context::SetCurrent(&ctx);
+    Screen& screen = ctx.AddService<Screen>();
+    screen.SetWindowSize(options_.width, options_.height);
+
+    std::unique_ptr<RenderBackend> backend;
+    std::unique_ptr<InputSource> source;
+    if (!options_.headless) {
+        WindowOptions wo;
+        wo.width = options_.width;
+        wo.height = options_.height;
+        wo.fullScreen = options_.fullScreen;
+        std::string error;
+        parts_->window = Window::Create(wo, &error);
+        if (parts_->window) {
+            Window* w = parts_->window.get();
+            backend = GlRenderBackend::Create([w] { w->Swap(); }, &error);
+            if (!backend) parts_->window.reset();
+        }
+        if (!parts_->window) {
+            ctx.log.Warning("No GL window (" + error + "); running headless");
+        } else {
+            parts_->gl = true;
+            parts_->window->Attach(screen);
+            auto sdl = std::make_unique<SdlInput>();
+            Window* w = parts_->window.get();
+            sdl->onWindowResized = [w, &screen] {
+                screen.SetWindowSize(w->drawableWidth(), w->drawableHeight());
+            };
+            source = std::move(sdl);
+        }
+    }
+    if (!options_.screenshotPath.empty() && !parts_->gl) {
+        ctx.log.Error("A screenshot needs the GL renderer");
+        return false;
+    }
+    if (!backend) backend = std::make_unique<NullRenderBackend>();
+    if (!source) source = std::make_unique<ScriptedInput>();
+
+    Input& input = ctx.AddService<Input>(std::move(source), &screen);
+    input.onQuit = [&ctx] { ctx.quitRequested = true; };
+    ctx.AddService<Device>(ctx);
+    std::unique_ptr<AudioBackend> audio;
+    if (!options_.headless) {
+        std::string error;
+        audio = MixerAudioBackend::Open(&error);
+        if (!audio) ctx.log.Warning("No audio device (" + error + "); sounds are silent");
+    }
+    ctx.AddService<Audio>(ctx, std::move(audio));
+    ctx.AddService<AnimationSystem>(ctx);
+    ctx.AddService<Renderer>(ctx, std::move(backend));
+    parts_->runner = std::make_unique<Runner>(ctx);
+    return true;
+}
+
+int AppRunner::Run(const std::function<void(Context&)>& setup) {
+    if (!parts_->context && !Start()) return 1;
+    if (!parts_->runner) return 1;
+    Context& ctx = *parts_->context;
+    Runner& runner = *parts_->runner;
+    if (setup) setup(ctx);
+
+    const bool shot = !options_.screenshotPath.empty();
+    const int lastFrame = shot ? std::max(1, options_.frames) : options_.frames;
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    Screen* screen = ctx.GetService<Screen>();
+    while (!ctx.quitRequested && (lastFrame <= 0 || ctx.time.frameCount() < lastFrame)) {
+        int fps = screen ? screen->targetFrameRate() : 0;
+        auto now = Clock::now();
+        // A screenshot run steps fixed frames: the picture must not depend on the machine.
+        float dt = std::chrono::duration<float>(now - last).count();
+        if (shot) dt = 1.0f / 60.0f;
+        if (!shot && fps > 0) {
+            auto budget = std::chrono::duration<double>(1.0 / fps);
+            if (now - last < budget) {
+                std::this_thread::sleep_for(budget - (now - last));
+                now = Clock::now();
+                dt = std::chrono::duration<float>(now - last).count();
+            }
+        }
+        last = now;
+        runner.Step(ctx.time.frameCount() == 0 ? 0.0f : dt);
+    }
+    if (!shot) return 0;
+
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    Renderer* renderer = ctx.GetService<Renderer>();
+    if (!renderer || !renderer->backend().ReadPixels(w, h, rgba)) {
+        ctx.log.Error("Screenshot failed: the renderer keeps no pixels");
+        return 1;
+    }
+    std::string png = EncodePng(w, h, rgba);
+    std::ofstream file(options_.screenshotPath, std::ios::binary | std::ios::trunc);
+    file.write(png.data(), static_cast<std::streamsize>(png.size()));
+    if (png.empty() || !file) {
+        ctx.log.Error("Screenshot not written to " + options_.screenshotPath);
+        return 1;
+    }
+    ctx.log.Info("Screenshot of frame " + std::to_string(ctx.time.frameCount()) + " written to " +
+                 options_.screenshotPath);
+    return 0;
+}
+
+}  // namespace sf

@@ -1,0 +1,44 @@
+// Starts one device the way the game runs: a window with GL, the mixer and SDL input, or the
+// null backends when headless; then runs the frame loop. With a screenshot path it writes the
+// picture of frame N as PNG and stops. Executables fill the scene through `setup`.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace sf {
+
+class Context;
+
+struct AppOptions {
+    bool headless = false;
+    std::string screenshotPath;
+    int frames = 0;  // 0: until quit
+    int width = 1280;
+    int height = 720;
+    bool fullScreen = false;
+    uint64_t seed = 0x5173FA11u;
+};
+
+class AppRunner {
+public:
+    explicit AppRunner(AppOptions options);
+    ~AppRunner();
+
+    // Makes the context and its services. False (with a log line) when a screenshot was asked
+    // for and no GL window could be made.
+    bool Start();
+    Context& context();
+    // Runs until quit, the frame count, or the screenshot; returns the process exit code.
+    int Run(const std::function<void(Context&)>& setup);
+    bool usingGl() const;
+
+private:
+    struct Parts;
+    AppOptions options_;
+    std::unique_ptr<Parts> parts_;
+};
+
+}  // namespace sf
