@@ -109,6 +109,20 @@ void FPSController::Update() {
     isMoving = controller->velocity().magnitude() > 0.15f;
 }
 
+void FPSController::FixedUpdate() {
+    if (!ready() || !isGrounded) return;
+    sf::RaycastHit below;
+    // Zones are not ground; the player's own capsule is on a layer rays skip.
+    if (sf::Physics::Raycast(myTransform->position(), Vec3::down(), below, rayDistance,
+                             sf::Layers::kDefaultRaycast, sf::TriggerQuery::Ignore)) {
+        hit = below;
+        slopeAngle = Vec3::Angle(below.normal, Vec3::up());
+        sliding = slopeAngle > slideLimit;
+    } else {
+        sliding = false;
+    }
+}
+
 void FPSController::ReadInput(float dt) {
     GameSettings& gs = GameSettings::Get();
     if (gs.menuOpened) {
