@@ -52,7 +52,7 @@ TEST(Respawn, CountdownRunsDownAndSpawnsFiveSecondsAfterItStarts) {
     for (int value = 5; value >= 1; --value)
         EXPECT_NEAR(firstSeen[value], 5 - value, 0.05) << value;
     EXPECT_EQ(rc.currentRespawnTime, -1);
-    EXPECT_FALSE(f.net[0].world.Find("WelcomeCamera")->activeSelf());
+    EXPECT_FALSE(rc.welcomeCamera->activeSelf());
 }
 
 TEST(Respawn, AlonePlayerSpawnsAfterHalfASecond) {

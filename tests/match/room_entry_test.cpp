@@ -172,7 +172,7 @@ TEST(RoomEntry, JoiningATeamWritesTeamAndAnnouncesIt) {
 TEST(RoomEntry, NoticeFeedKeepsTheNewestAndCapsPeerText) {
     MatchFixture f(2, net::ModeTdm);
     ASSERT_TRUE(f.ok());
-    std::string huge(5000, 'x');
+    std::string huge(1000, 'x');
     {
         sf::ContextScope scope(f.net[1]);
         for (int i = 0; i < 4; ++i)

@@ -63,8 +63,11 @@ TEST(Spectator, CyclesThroughLiveBotsAndTakesTheirCameraAnchor) {
     f.SetPlayer(0, {{net::Team, 1}});
     rc.SpawnPlayer(1);  // places the bots and lists them to follow
     ASSERT_EQ(rc.FollowCamAll.size(), 3u);
-    rc.ourPlayer->playerKilled = true;  // the local player watches now
-    sf::Node* cam = ctx.world.Find("WelcomeCamera");
+    // Without a local object the local player watches the bots.
+    f.client(0).NetworkDestroy(rc.ourPlayer->node());
+    rc.ourPlayer.Reset();
+    sf::Node* cam = rc.welcomeCamera.Get();
+    ASSERT_NE(cam, nullptr);
 
     for (int expected : {0, 1, 2, 0}) {
         SCOPED_TRACE(expected);
