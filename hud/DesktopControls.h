@@ -1,0 +1,38 @@
+// Desktop play: writes the same GameSettings requests the touch controls write, from the
+// desktop key table (move, crouch, jump, reload, weapon slots) and the mouse (look scaled by
+// mouseSensitivity, fire, aim). The pointer is captured by a click while playing and released
+// by Escape; while it is released, look and fire are left alone.
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include "core/GameSettings.h"
+#include "platform/engine/Component.h"
+#include "platform/input/Keys.h"
+
+namespace sf {
+class Input;
+}
+
+class DesktopControls : public sf::Component {
+public:
+    bool pointerCaptured = false;
+    // Told when the capture changes, so the window can hide and lock the pointer.
+    std::function<void(bool)> onPointerCapture;
+
+    void Update() override;
+
+    // The device key or mouse button of one of our key codes (none for KeyCode::None).
+    struct DeviceKey {
+        std::optional<sf::Key> key;
+        std::optional<sf::MouseButton> button;
+    };
+    static DeviceKey ToDevice(KeyCode code);
+
+private:
+    void SetCaptured(bool on);
+    bool Held(const sf::Input& input, KeyCode code) const;
+    bool Pressed(const sf::Input& input, KeyCode code) const;
+    bool keysMoved_ = false;
+};

@@ -1,0 +1,87 @@
+// Desktop controls: keys into movement and one-shot requests, the mouse into look and fire
+// only while the pointer is captured, Escape releasing it.
+#include <gtest/gtest.h>
+
+#include "core/GameSettings.h"
+#include "hud/DesktopControls.h"
+#include "platform/engine/Node.h"
+#include "platform/input/ScriptedInput.h"
+#include "tests/harness/Harness.h"
+
+namespace {
+
+struct Desk {
+    sf::ScriptedInput* script = nullptr;
+    DesktopControls* controls = nullptr;
+    std::vector<bool> captures;
+};
+
+}  // namespace
+
+TEST(DesktopControls, KeysAndMouseWriteTheTouchRequests) {
+    Desk desk;
+    sf::test::Harness h(1, [&](sf::Context& c, int) {
+        c.log.SetEcho(false);
+        auto source = std::make_unique<sf::ScriptedInput>();
+        desk.script = source.get();
+        c.AddService<sf::Input>(std::move(source));
+        desk.controls = c.world.CreateNode("Controls")->AddComponent<DesktopControls>();
+        desk.controls->onPointerCapture = [&](bool on) { desk.captures.push_back(on); };
+    });
+    sf::ContextScope scope(h[0]);
+    GameSettings& gs = GameSettings::Get();
+    h.Step();
+
+    // Moving and the one-shot keys work without capture.
+    desk.script->PressKey(sf::Key::W);
+    desk.script->PressKey(sf::Key::D);
+    desk.script->PressKey(sf::Key::Space);
+    desk.script->PressKey(sf::Key::Alpha3);
+    h.Step();
+    EXPECT_NEAR(gs.moveDirection.x, 0.7071f, 1e-3f);
+    EXPECT_NEAR(gs.moveDirection.y, 0.7071f, 1e-3f);
+    EXPECT_TRUE(gs.mobileJumping);
+    EXPECT_EQ(gs.switchWeaponIndex, 3);
+    desk.script->ReleaseKey(sf::Key::W);
+    desk.script->ReleaseKey(sf::Key::D);
+    h.Step();
+    EXPECT_EQ(gs.moveDirection, sf::Vec2(0, 0));
+
+    // Not captured: mouse movement and buttons do nothing.
+    desk.script->MoveMouse({100, 100});
+    h.Step();
+    desk.script->MoveMouse({110, 100});
+    h.Step();
+    EXPECT_EQ(gs.lookDirection, sf::Vec2(0, 0));
+
+    // The first click captures and does not fire; then the mouse looks and fires.
+    desk.script->PressMouse(sf::MouseButton::Left, {110, 100});
+    h.Step();
+    EXPECT_TRUE(desk.controls->pointerCaptured);
+    EXPECT_FALSE(gs.mobileFiring);
+    desk.script->ReleaseMouse(sf::MouseButton::Left, {110, 100});
+    h.Step();
+    desk.script->MoveMouse({120, 100});
+    desk.script->PressMouse(sf::MouseButton::Left, {120, 100});
+    h.Step();
+    EXPECT_NEAR(gs.lookDirection.x, 10 * gs.mouseSensitivity, 1e-3f);
+    EXPECT_TRUE(gs.mobileFiring);
+
+    // Escape releases the pointer and stops the burst.
+    desk.script->PressKey(sf::Key::Escape);
+    h.Step();
+    EXPECT_FALSE(desk.controls->pointerCaptured);
+    EXPECT_FALSE(gs.mobileFiring);
+    EXPECT_EQ(desk.captures, (std::vector<bool>{true, false}));
+}
+
+TEST(DesktopControls, EveryTableEntryMapsToADeviceKey) {
+    GameSettings defaults;
+    for (size_t i = 0; i < defaults.playerKeys.size(); ++i) {
+        auto d = DesktopControls::ToDevice(defaults.playerKeys[i]);
+        EXPECT_TRUE(d.key.has_value() != d.button.has_value()) << defaults.playerKeysNames[i];
+    }
+    EXPECT_EQ(DesktopControls::ToDevice(KeyCode::B).key, sf::Key::B);
+    EXPECT_EQ(DesktopControls::ToDevice(KeyCode::Alpha1).key, sf::Key::Alpha1);
+    EXPECT_EQ(DesktopControls::ToDevice(KeyCode::Mouse1).button, sf::MouseButton::Right);
+}
