@@ -666,10 +666,21 @@ float Gui::CalcHeight(const GuiStyle& style, const std::string& text, float widt
 
 bool Gui::IsPointerOverGui(Vec2 p) const {
     MakeCurrent();
-    if (ImGui::GetActiveID() != 0) return true;
+    // A control held or being edited keeps the pointer. A press on a window's background
+    // (the full-screen layer included) also makes an active id, ImGui's window-move id; that
+    // one must not hide the retained UI under it, and real windows block by their rects.
+    const ImGuiContext& g = *imgui_;
+    bool movingOnly = g.ActiveIdWindow && g.ActiveId == g.ActiveIdWindow->MoveId;
+    if (g.ActiveId != 0 && !movingOnly) return true;
     for (const Rect& r : blockRectsLast_)
         if (r.Contains(p)) return true;
     return false;
+}
+
+bool Gui::IsEditingText() const {
+    MakeCurrent();
+    const ImGuiContext& g = *imgui_;
+    return g.ActiveId != 0 && g.ActiveId == g.InputTextState.ID;
 }
 
 const RecordedControl* Gui::FindControl(std::string_view caption, GuiControlKind kind) const {

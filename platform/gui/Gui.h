@@ -142,6 +142,8 @@ public:
     // The pointer was over a window or a control in the last pass (the retained UI then
     // leaves it alone).
     bool IsPointerOverGui(Vec2 screenPoint) const;
+    // A text field is being edited (the on-screen keyboard should be up).
+    bool IsEditingText() const;
     void SetRecording(bool on) { recording_ = on; }
     const std::vector<RecordedControl>& recorded() const { return recordedLast_; }
     // The first control of `kind` whose caption (markup removed) equals `caption`.

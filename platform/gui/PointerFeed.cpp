@@ -57,6 +57,9 @@ void PointerFeed::Sync(int frame) {
                 break;
             }
             case Kind::Text:
+                // The toolkits apply a frame's text before its keys: text typed after a key
+                // (a Backspace between letters) waits for the next frame to keep its order.
+                if (!current_.keys.empty()) return;
                 if (!current_.text.empty() &&
                     current_.text.size() + e.text.size() > kMaxTextPerFrame)
                     return;

@@ -1,7 +1,8 @@
 // The pointer and text events the two UI toolkits read: one primary pointer (mouse or first
 // touch) in logical pixels (y down), typed text and a few editing keys. The input backend or
 // a test queues events; each frame takes the queued ones up to the first press or release, so
-// a press and release queued together still reach the UI in two frames.
+// a press and release queued together still reach the UI in two frames. Text typed after an
+// editing key waits for the next frame too, since readers apply text before keys.
 #pragma once
 
 #include <deque>
