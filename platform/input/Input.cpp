@@ -141,7 +141,7 @@ void Input::Apply(const InputEvent& e) {
             Vec2 p = screen_ ? screen_->WindowToLogical(e.position) : e.position;
             mouseDelta_ += p - mousePosition_;
             mousePosition_ = p;
-            if (mouseAsTouch_ && buttonsHeld_[0]) TouchMove(kMouseFinger, e.position);
+            if (buttonsHeld_[0]) TouchMove(kMouseFinger, e.position);
             return;
         }
         case T::MouseDown:
@@ -153,11 +153,10 @@ void Input::Apply(const InputEvent& e) {
             if (down == buttonsHeld_[b]) return;
             buttonsHeld_[b] = down;
             (down ? buttonsDown_ : buttonsUp_)[b] = true;
-            if (mouseAsTouch_ && e.button == MouseButton::Left) {
-                if (down)
-                    TouchDown(kMouseFinger, e.position);
-                else
-                    TouchUp(kMouseFinger, e.position, false);
+            // A mouse finger pressed before the mouse stopped acting as one still lifts.
+            if (e.button == MouseButton::Left) {
+                if (down && mouseAsTouch_) TouchDown(kMouseFinger, e.position);
+                if (!down) TouchUp(kMouseFinger, e.position, false);
             }
             return;
         }

@@ -1,0 +1,51 @@
+// Runs the game with --screenshot under a virtual X server and checks that the picture shows
+// a lit scene (many colours), not a blank or single-colour frame. Skips where no GL exists.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "platform/render/ImageFile.h"
+#include "tests/harness/Harness.h"
+
+namespace sf::test {
+namespace {
+
+TEST(ScreenshotTest, DemoSceneRendersUnderXvfb) {
+    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xvfb-run is not installed: no GL display to take a screenshot on";
+    TempFolder folder;
+    std::string png = (folder.path() / "shot.png").string();
+    std::string log = (folder.path() / "run.log").string();
+    std::string cmd = std::string("env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy xvfb-run -a ") +
+                      SITEFALL_GAME + " --screenshot " + png +
+                      " --frames 3 --width 1000 --height 461 > " + log + " 2>&1";
+    int rc = std::system(cmd.c_str());
+    std::ifstream logFile(log);
+    std::stringstream logText;
+    logText << logFile.rdbuf();
+    if (rc != 0 && logText.str().find("No GL window") != std::string::npos)
+        GTEST_SKIP() << "no GL available: " << logText.str();
+    ASSERT_EQ(rc, 0) << logText.str();
+
+    std::ifstream in(png, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    auto picture = DecodePng("shot", bytes.str());
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->width(), 1000);
+    EXPECT_EQ(picture->height(), 461);
+    std::set<uint32_t> colours;
+    for (int y = 0; y < picture->height(); y += 4)
+        for (int x = 0; x < picture->width(); x += 4) {
+            Color32 c = picture->GetPixel(x, y);
+            colours.insert(static_cast<uint32_t>(c.r) << 16 | c.g << 8 | c.b);
+        }
+    // Lighting shades the floor, boxes and the soldier: far more than a cleared frame's one.
+    EXPECT_GT(colours.size(), 50u);
+}
+
+}  // namespace
+}  // namespace sf::test
