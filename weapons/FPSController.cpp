@@ -105,8 +105,25 @@ void FPSController::Update() {
     if (withGravity) moveDirection.y -= gravity * dt;
 
     sf::CollisionFlags flags = controller->Move(moveDirection * dt);
-    isGrounded = (flags & sf::CollidedBelow) != 0;
+    isGrounded = (flags & sf::CollidedBelow) != 0 ||
+                 ((flags & sf::CollidedSides) != 0 && StandsOnSteepGround());
     isMoving = controller->velocity().magnitude() > 0.15f;
+}
+
+bool FPSController::StandsOnSteepGround() const {
+    // The capsule reports a face steeper than its slope limit as a side, not as ground; the
+    // player standing on one still counts as grounded, so that the slide below takes over
+    // (and a long slide is no fall).
+    sf::RaycastHit below;
+    if (!sf::Physics::Raycast(myTransform->position(), Vec3::down(), below, rayDistance,
+                              sf::Layers::kDefaultRaycast, sf::TriggerQuery::Ignore))
+        return false;
+    float angle = Vec3::Angle(below.normal, Vec3::up());
+    if (angle <= slideLimit || angle >= 89) return false;
+    // The round bottom of the capsule rests on the face, a little above it at the feet.
+    float r = controller->radius;
+    float gap = r / std::cos(angle * sf::Mathf::Deg2Rad) - r;
+    return below.distance <= gap + controller->skinWidth + 0.05f;
 }
 
 void FPSController::FixedUpdate() {

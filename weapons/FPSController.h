@@ -91,6 +91,7 @@ public:
 
 private:
     bool ready() const;
+    bool StandsOnSteepGround() const;
     void ReadInput(float dt);
     // Returns false when the frame's motion is done without gravity (ladders).
     bool ClimbLadder();
