@@ -513,6 +513,15 @@ void GlRenderBackend::Draw(const FrameScene& f) {
     if (s.present) s.present();
 }
 
+std::string GlRenderBackend::deviceName() const {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    return name ? name : "";
+}
+
+void GlRenderBackend::Finish() {
+    glFinish();
+}
+
 bool GlRenderBackend::ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) {
     State& s = *s_;
     if (!s.fbo) return false;

@@ -22,6 +22,9 @@ public:
     std::string name() const override { return "gl"; }
     void Draw(const FrameScene& frame) override;
     bool ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) override;
+    void Finish() override;
+    // The GL driver's own name of the device ("llvmpipe ..." for Mesa's software renderer).
+    std::string deviceName() const;
 
 private:
     struct State;

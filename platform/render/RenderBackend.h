@@ -72,6 +72,8 @@ public:
     // The last frame at its logical size, RGBA rows from the top. False when the backend
     // keeps no pixels.
     virtual bool ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) = 0;
+    // Waits until the GPU has finished the frames handed to it (benchmarks time with it).
+    virtual void Finish() {}
 };
 
 }  // namespace sf

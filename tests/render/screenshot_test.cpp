@@ -1,5 +1,6 @@
-// Runs the game with --screenshot under a virtual X server and checks that the picture shows
-// a lit scene (many colours), not a blank or single-colour frame. Skips where no GL exists.
+// Runs the game with --screenshot (under a virtual X server, and on SDL's offscreen driver)
+// and checks that the picture shows a lit scene (many colours), not a blank or single-colour frame.
+// Skips where no GL exists.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,14 +14,18 @@
 namespace sf::test {
 namespace {
 
-TEST(ScreenshotTest, DemoSceneRendersUnderXvfb) {
-    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
+// How the game is launched: on a virtual X display, or on SDL's windowless GL driver.
+class ScreenshotTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ScreenshotTest, DemoSceneRendersAPicture) {
+    std::string launcher = GetParam();
+    if (launcher.find("xvfb-run") != std::string::npos &&
+        std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
         GTEST_SKIP() << "xvfb-run is not installed: no GL display to take a screenshot on";
     TempFolder folder;
     std::string png = (folder.path() / "shot.png").string();
     std::string log = (folder.path() / "run.log").string();
-    std::string cmd = std::string("env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy xvfb-run -a ") +
-                      SITEFALL_GAME + " --screenshot " + png +
+    std::string cmd = launcher + " " + SITEFALL_GAME + " --screenshot " + png +
                       " --frames 3 --width 1000 --height 461 > " + log + " 2>&1";
     int rc = std::system(cmd.c_str());
     std::ifstream logFile(log);
@@ -46,6 +51,11 @@ TEST(ScreenshotTest, DemoSceneRendersUnderXvfb) {
     // Lighting shades the floor, boxes and the soldier: far more than a cleared frame's one.
     EXPECT_GT(colours.size(), 50u);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Launchers, ScreenshotTest,
+    ::testing::Values("env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy xvfb-run -a",
+                      "env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy"));
 
 }  // namespace
 }  // namespace sf::test
