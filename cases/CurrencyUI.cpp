@@ -12,6 +12,6 @@ void CurrencyUI::OnGUI() {
     const CurrencyManager* currency = CurrencyManager::instance();
     if (!currency) return;
     std::string text = FormatCurrency(currency->normalCurrency);
-    for (TextTarget* t : normalCurrencyTexts)
-        if (t) t->text = text;
+    for (const sf::Ref<sf::Text>& t : normalCurrencyTexts)
+        if (sf::Text* element = t.Get()) element->text = text;
 }

@@ -5,12 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "cases/TextTarget.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/Object.h"
+#include "platform/ui/Text.h"
 
 class CurrencyUI : public sf::Component {
 public:
-    std::vector<TextTarget*> normalCurrencyTexts;
+    // Handles: a text destroyed with its screen is skipped, not written through.
+    std::vector<sf::Ref<sf::Text>> normalCurrencyTexts;
 
     void OnGUI() override;
 

@@ -85,9 +85,11 @@ TEST_F(CaseManagerTest, CountSkinsAddsEveryOwnedCount) {
 
 TEST_F(CaseManagerTest, CurrencyShowsTwoDecimalsInEveryText) {
     scene.Start();
-    TextTarget a, b;
-    auto* ui = scene.context->world.CreateNode("Coins")->AddComponent<CurrencyUI>();
-    ui->normalCurrencyTexts = {&a, nullptr, &b};
+    World& world = scene.context->world;
+    auto* a = world.CreateNode("Top bar coins")->AddComponent<Text>();
+    auto* b = world.CreateNode("Shop coins")->AddComponent<Text>();
+    auto* ui = world.CreateNode("Coins")->AddComponent<CurrencyUI>();
+    ui->normalCurrencyTexts = {a, nullptr, b};
     const std::pair<float, const char*> cases[] = {{0.0f, "0.00"},
                                                    {25.5f, "25.50"},
                                                    {12.5f, "12.50"},
@@ -96,9 +98,15 @@ TEST_F(CaseManagerTest, CurrencyShowsTwoDecimalsInEveryText) {
     for (auto [balance, text] : cases) {
         scene.currency->normalCurrency = balance;
         scene.runner->Step(0.016f);
-        EXPECT_EQ(a.text, text);
-        EXPECT_EQ(b.text, text);
+        EXPECT_EQ(a->text, text);
+        EXPECT_EQ(b->text, text);
     }
+    // A text that went away with its screen is skipped; the others still update.
+    world.Destroy(a->node());
+    scene.runner->Step(0.016f);
+    scene.currency->normalCurrency = 3;
+    scene.runner->Step(0.016f);
+    EXPECT_EQ(b->text, "3.00");
 }
 
 TEST(CatalogueFileTest, TheShippedCatalogueIsComplete) {
