@@ -6,7 +6,8 @@ target_compile_options(sitefall_app PRIVATE ${SITEFALL_WARNINGS})
 target_link_libraries(sitefall_app PUBLIC sitefall_engine sitefall_render sitefall_input
   sitefall_audio sitefall_anim sitefall_device)
 
-add_executable(sitefall ${CMAKE_CURRENT_SOURCE_DIR}/sitefall_main.cpp)
+add_executable(sitefall ${CMAKE_CURRENT_SOURCE_DIR}/sitefall_main.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/UiSample.cpp)
 target_compile_options(sitefall PRIVATE ${SITEFALL_WARNINGS})
-target_link_libraries(sitefall PRIVATE sitefall_app CLI11::CLI11)
+target_link_libraries(sitefall PRIVATE sitefall_app sitefall_ui CLI11::CLI11)
 install(TARGETS sitefall RUNTIME DESTINATION bin)

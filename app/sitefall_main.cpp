@@ -5,6 +5,7 @@
 
 #include "app/AppRunner.h"
 #include "app/DemoScene.h"
+#include "app/UiSample.h"
 #include "platform/engine/Context.h"
 
 int main(int argc, char** argv) {
@@ -18,11 +19,13 @@ int main(int argc, char** argv) {
     app.add_option("--height", options.height, "Window height in pixels");
     app.add_flag("--fullscreen", options.fullScreen, "Start in full screen");
     app.add_option("--seed", options.seed, "Seed of the random source");
+    bool uiSample = false;
+    app.add_flag("--ui-sample", uiSample, "Show the sample screen of both UI toolkits");
     CLI11_PARSE(app, argc, argv);
 
     sf::AppRunner runner(options);
     if (!runner.Start()) return 1;
-    int code = runner.Run(sf::BuildDemoScene);
+    int code = runner.Run(uiSample ? sf::BuildUiSample : sf::BuildDemoScene);
     std::printf("sitefall: ran %d frames\n", runner.context().time.frameCount());
     return code;
 }
