@@ -8,7 +8,9 @@
 #include "core/GameSettings.h"
 #include "core/NetVocabulary.h"
 #include "core/Props.h"
+#include "match/BuyMenu.h"
 #include "match/RoomController.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/engine/Context.h"
 #include "platform/engine/Node.h"
 #include "platform/net/NetworkClient.h"
@@ -85,6 +87,7 @@ void PlayerNetwork::Update() {
         Enable(fbes.Get(), false);
     }
     RoomCk = context().world.Find("_RoomController(Clone)");
+    bm = RoomCk ? RoomCk->GetComponent<BuyMenu>() : nullptr;
     const sf::NetPlayer* owner = Owner();
     playerTeam = owner ? props::IntOr(owner->properties, net::Team, TeamNone) : TeamNone;
     if (playerTeam == TeamA || playerTeam == TeamB) ChooseTeamModels(playerTeam);
@@ -404,7 +407,8 @@ void PlayerNetwork::InterpolatePosition() {
 void PlayerNetwork::UpdateFootsteps(int movementState) {
     receivedMovementState = movementState;
     if (playerKilled) {
-        CancelInvoke("PlayWalkingSoundInvoke");
+        sf::AudioSource* source = FootstepSource();
+        if (source && source->isPlaying()) source->Stop();
         return;
     }
     if (movementState != movementStateLocal) {
@@ -429,23 +433,31 @@ void PlayerNetwork::PlayWalkingSound() {
     if (stepLength > 0) InvokeRepeating("PlayWalkingSoundInvoke", 0.09f, stepLength);
 }
 
-const std::string& PlayerNetwork::RandomClip(const std::vector<std::string>& clips) {
-    static const std::string kNone;
-    if (clips.empty()) return kNone;
+sf::AudioSource* PlayerNetwork::FootstepSource() const {
+    return walkingAudio ? walkingAudio->GetComponent<sf::AudioSource>() : nullptr;
+}
+
+std::shared_ptr<sf::AudioClip> PlayerNetwork::RandomClip(
+    const std::vector<std::shared_ptr<sf::AudioClip>>& clips) {
+    if (clips.empty()) return nullptr;
     // The last clip of a list is never drawn.
     int index = random().Range(0, static_cast<int>(clips.size()) - 1);
     return clips[static_cast<size_t>(index)];
 }
 
 void PlayerNetwork::PlayWalkingSoundInvoke() {
+    sf::AudioSource* source = FootstepSource();
+    if (!source) return;
+    source->Stop();
     bool moving = (fpsController && fpsController->isMoving) ||
                   (soldierAnimation && soldierAnimation->isMoving);
     if (!moving) return;
     if (movementStateLocal == MoveLadder) {
-        footstepClip_ = RandomClip(ladderSounds);
+        source->clip = RandomClip(ladderSounds);
     } else if (movementStateLocal == MoveWalking &&
                !(fpsController && fpsController->isCrouching)) {
-        footstepClip_ = RandomClip(walkingSounds);
+        source->clip = RandomClip(walkingSounds);
     }
-    ++footstepsPlayed_;
+    // In other states the clip loaded last plays again.
+    source->Play();
 }

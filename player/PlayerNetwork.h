@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@
 #include "platform/net/NetStream.h"
 
 namespace sf {
+class AudioClip;
+class AudioSource;
 class Node;
 class Camera;
 class Collider;
@@ -63,9 +66,8 @@ public:
     // Nodes of the hit and footstep sound sources (the death view turns toward playerAudio).
     sf::Ref<sf::Node> playerAudio;
     sf::Ref<sf::Node> walkingAudio;
-    // Sound clips by name.
-    std::string hitSound;
-    std::vector<std::string> walkingSounds, ladderSounds;
+    std::shared_ptr<sf::AudioClip> hitSound;
+    std::vector<std::shared_ptr<sf::AudioClip>> walkingSounds, ladderSounds;
     std::vector<sf::Ref<sf::Collider>> headHitBoxes, torsoHitBoxes, limbsHitBoxes;
     sf::Vec3 playerPos;
     sf::Vec3 aimPos;
@@ -124,9 +126,8 @@ public:
     bool isLocal() const;
     // Seconds between footsteps; 0 when the state has none.
     float FootstepInterval(int movementState) const;
-    // The footstep clip loaded last (empty before the first step).
-    const std::string& footstepClip() const { return footstepClip_; }
-    int footstepsPlayed() const { return footstepsPlayed_; }
+    // The sound source on walkingAudio.
+    sf::AudioSource* FootstepSource() const;
 
 private:
     sf::NetworkIdentity* Identity() const;
@@ -137,8 +138,6 @@ private:
     void UpdateRemoteCopy();
     void PlaceNameLabel();
     void UpdateFootsteps(int movementState);
-    const std::string& RandomClip(const std::vector<std::string>& clips);
-
-    std::string footstepClip_;
-    int footstepsPlayed_ = 0;
+    std::shared_ptr<sf::AudioClip> RandomClip(
+        const std::vector<std::shared_ptr<sf::AudioClip>>& clips);
 };

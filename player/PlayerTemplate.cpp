@@ -3,6 +3,13 @@
 // times that), hit boxes around a standing body.
 #include "player/PlayerTemplate.h"
 
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/src/ContentFiles.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/engine/Context.h"
 #include "platform/engine/Node.h"
 #include "platform/engine/Templates.h"
@@ -60,6 +67,42 @@ Node* ThirdPersonBody(sf::Context& ctx, Node* root, const char* name) {
     return body;
 }
 
+// The player's clips, decoded once per device from the content's sounds folder.
+struct PlayerSounds {
+    bool loaded = false;
+    std::shared_ptr<sf::AudioClip> hit;
+    std::vector<std::shared_ptr<sf::AudioClip>> steps, ladder;
+};
+
+std::shared_ptr<sf::AudioClip> LoadClip(sf::Context& ctx, const std::string& name) {
+    auto bytes = sf::content::ReadContentFile("sounds/" + name + ".wav");
+    std::string error;
+    auto clip = bytes ? sf::AudioClip::Decode(name, *bytes, &error) : nullptr;
+    if (!clip) ctx.log.Warning("Player template: no sound " + name + " " + error);
+    return clip;
+}
+
+const PlayerSounds& Sounds(sf::Context& ctx) {
+    PlayerSounds& sounds = ctx.Record<PlayerSounds>();
+    if (sounds.loaded) return sounds;
+    sounds.loaded = true;
+    sounds.hit = LoadClip(ctx, "hit");
+    for (const char* name : {"step1", "step2", "step3", "step4"})
+        if (auto clip = LoadClip(ctx, name)) sounds.steps.push_back(clip);
+    // The last clip of a list is never drawn: the ladder list repeats its first clip there.
+    for (const char* name : {"ladder1", "ladder2", "ladder1"})
+        if (auto clip = LoadClip(ctx, name)) sounds.ladder.push_back(clip);
+    return sounds;
+}
+
+sf::AudioSource* SoundSource(sf::Context& ctx, Node* root, const char* name, Vec3 local) {
+    auto* source = Child(ctx, root, name, local)->AddComponent<sf::AudioSource>();
+    source->spatialBlend = 1;
+    source->minDistance = 3;
+    source->maxDistance = 60;
+    return source;
+}
+
 template <typename C>
 C* HitBoxCollider(sf::Context& ctx, Node* parent, const char* name, Vec3 local) {
     Node* n = Child(ctx, parent, name, local);
@@ -108,11 +151,12 @@ Node* BuildPlayer(sf::Context& ctx) {
     pn->nameLabelShadow = Child(ctx, label, "Shadow")->AddComponent<sf::Text>();
     pn->nameLabel = Child(ctx, label, "Text")->AddComponent<sf::Text>();
 
-    pn->playerAudio = Child(ctx, root, "PlayerAudio", {0, 1.6f, 0});
-    pn->walkingAudio = Child(ctx, root, "WalkingAudio");
-    pn->hitSound = "Hit";
-    pn->walkingSounds = {"Step1", "Step2", "Step3", "Step4"};
-    pn->ladderSounds = {"Ladder1", "Ladder2", "Ladder3"};
+    pn->playerAudio = SoundSource(ctx, root, "PlayerAudio", {0, 1.6f, 0})->node();
+    pn->walkingAudio = SoundSource(ctx, root, "WalkingAudio", {})->node();
+    const PlayerSounds& sounds = Sounds(ctx);
+    pn->hitSound = sounds.hit;
+    pn->walkingSounds = sounds.steps;
+    pn->ladderSounds = sounds.ladder;
 
     Node* boxes = Child(ctx, root, "HitBoxes");
     auto* head = HitBoxCollider<sf::SphereCollider>(ctx, boxes, "Head", {0, 1.75f, 0});

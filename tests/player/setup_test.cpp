@@ -2,8 +2,10 @@
 // spawn protection and stick hold timers, and what the remote copy takes from the stream.
 #include <gtest/gtest.h>
 
+#include "match/RoomController.h"
 #include "platform/net/NetStream.h"
 #include "platform/physics/Collider.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Text.h"
 #include "player/HitBox.h"
 #include "tests/player/PlayerNetFixture.h"
@@ -172,6 +174,24 @@ TEST_F(SetupTest, OnlyTheLocalPlayersOwnSpawnHoldsTheStick) {
     EXPECT_TRUE(Settings(0).MoveOn);
 }
 
+TEST_F(SetupTest, RemoteCopiesJoinTheRoomControllersList) {
+    RoomController* room;
+    {
+        ContextScope scope(net[1]);
+        room = net[1].world.CreateNode("_RoomController(Clone)")->AddComponent<RoomController>();
+        room->SetEnabled(false);  // its start-up sequence is not what this test is about
+        GameSettings::Get().rc = room;
+    }
+    SetTeam(0, TeamA);
+    ASSERT_TRUE(Spawn(0));
+    SetTeam(1, TeamB);
+    ASSERT_TRUE(Spawn(1));
+    net.Step(3);
+    // Alice's copy on Bob's device joins the list; Bob's own object does not.
+    ASSERT_EQ(room->otherPlayers.size(), 1u);
+    EXPECT_EQ(room->otherPlayers[0].Get(), CopyOf(1, 0));
+}
+
 class RemoteStreamTest : public PlayerNetFixture {
 protected:
     void SetUp() override {
@@ -245,6 +265,62 @@ TEST_F(RemoteStreamTest, TheMovementStateReachesTheBodyWhenItIsValid) {
         Feed(0, {}, streamed);
         EXPECT_EQ(remote->soldierAnimation->movementState, expected) << streamed;
     }
+}
+
+}  // namespace
+}  // namespace sf::test
+
+namespace sf::test {
+namespace {
+
+TEST_F(RemoteStreamTest, TheNameLabelShowsForTeammatesAndSpectators) {
+    struct Case {
+        int ourTeam;
+        const char* mode;
+        bool dead;
+        bool shown;
+    };
+    const Case cases[] = {
+        {TeamNone, net::ModeTdm, false, true}, {TeamA, net::ModeTdm, false, true},
+        {TeamB, net::ModeTdm, false, false},   {TeamA, net::ModeFfa, false, false},
+        {TeamNone, net::ModeFfa, false, true}, {TeamA, net::ModeNormal, true, false},
+    };
+    for (const Case& c : cases) {
+        Settings(1).ourTeam = c.ourTeam;
+        Settings(1).currentGameMode = c.mode;
+        remote->playerKilled = c.dead;
+        Frame();
+        EXPECT_EQ(remote->nameLabelTransform->activeSelf(), c.shown)
+            << c.ourTeam << " " << c.mode << " dead " << c.dead;
+    }
+}
+
+TEST_F(RemoteStreamTest, TheLabelSitsAboveTheHeadOnScreenAndLeavesWhenBehind) {
+    Settings(1).ourTeam = TeamA;
+    Node* eye;
+    Camera* camera;
+    {
+        ContextScope scope(net[1]);
+        eye = net[1].world.CreateNode("Eye");
+        eye->tag = "MainCamera";
+        camera = eye->AddComponent<Camera>();
+    }
+    Vec3 body = remote->node()->position();
+    eye->SetPosition(body + Vec3(1, 1, -10));
+    Frame();  // takes the camera
+    Frame();
+    EXPECT_EQ(remote->mainCamera.Get(), camera);
+    float offset = Vec3::Distance(eye->position(), body) / 50;
+    Vec3 expected = camera->WorldToViewportPoint(body + Vec3(0, 2.6f + offset, 0));
+    Vec3 placed = remote->nameLabelTransform->position();
+    EXPECT_NEAR(placed.x, expected.x, 1e-4f);
+    EXPECT_NEAR(placed.y, expected.y, 1e-4f);
+    EXPECT_GT(placed.y, 0.5f);  // above the middle of the view: over the head
+    EXPECT_LT(placed.x, 0.5f);  // the camera stands to the right of the body
+
+    eye->SetPosition(body + Vec3(0, 1, 10));  // the body is now behind the camera
+    Frame();
+    EXPECT_EQ(remote->nameLabelTransform->position(), Vec3(-350, -350, 0));
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 
 #include "core/GameSettings.h"
 #include "core/NetVocabulary.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/AudioBackend.h"
 #include "platform/engine/Context.h"
 #include "platform/engine/Node.h"
 #include "platform/input/Input.h"
@@ -46,6 +48,7 @@ protected:
                   auto source = std::make_unique<ScriptedInput>();
                   keys = source.get();
                   ctx.AddService<Input>(std::move(source));
+                  ctx.AddService<Audio>(ctx, std::make_unique<NullAudioBackend>());
                   RegisterPlayerTemplate();
               }),
           scope(net[0]) {}

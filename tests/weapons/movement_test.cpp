@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "platform/audio/AudioSource.h"
 #include "platform/engine/Format.h"
 #include "tests/weapons/MovementScene.h"
 
@@ -259,6 +260,37 @@ TEST_F(MovementTest, WaterSlowsAndLightensThePlayer) {
     movement->node()->SetPosition({0, 0.1f, 10});
     Step(3);
     EXPECT_EQ(movement->walkSpeed, 3.0f);
+}
+
+TEST_F(MovementTest, FootstepsFollowTheMovementState) {
+    Floor();
+    ASSERT_TRUE(Spawn({0, 0.1f, -20}));
+    ASSERT_TRUE(Land());
+    Hold(FireType::MachineGun);
+    AudioSource* steps = player->walkingAudio->GetComponent<AudioSource>();
+    ASSERT_TRUE(steps);
+    ASSERT_EQ(player->walkingSounds.size(), 4u);
+
+    Stick(0, 1);
+    StepSeconds(1);
+    EXPECT_EQ(player->movementStateLocal, MoveWalking);
+    EXPECT_NEAR(player->stepLength, 3.5f / 6.75f, 1e-4f);
+    EXPECT_TRUE(player->IsInvoking("PlayWalkingSoundInvoke"));
+    ASSERT_TRUE(steps->clip);
+    // Any step clip but the last one of the list.
+    auto& list = player->walkingSounds;
+    EXPECT_NE(std::find(list.begin(), list.end() - 1, steps->clip), list.end() - 1);
+
+    gs().mobileCrounch = true;
+    Step(2);
+    EXPECT_EQ(player->movementStateLocal, MoveCrouched);
+    EXPECT_EQ(player->stepLength, 0.0f);
+    EXPECT_FALSE(player->IsInvoking("PlayWalkingSoundInvoke"));
+
+    player->playerKilled = true;
+    steps->Play();
+    Step();
+    EXPECT_FALSE(steps->isPlaying());
 }
 
 TEST_F(MovementTest, FallDamageStartsAboveTenUnits) {
