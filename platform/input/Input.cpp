@@ -76,6 +76,12 @@ void Input::StopTextInput() {
     source_->SetTextInput(false);
 }
 
+void Input::SetPointerCapture(bool on) {
+    if (pointerCaptured_ == on) return;
+    pointerCaptured_ = on;
+    source_->SetPointerCapture(on);
+}
+
 Vec2 Input::ToBottomLeft(Vec2 windowPixel) const {
     if (!screen_) return windowPixel;
     Vec2 p = screen_->WindowToLogical(windowPixel);
@@ -139,7 +145,13 @@ void Input::Apply(const InputEvent& e) {
             return;
         case T::MouseMove: {
             Vec2 p = screen_ ? screen_->WindowToLogical(e.position) : e.position;
-            mouseDelta_ += p - mousePosition_;
+            if (e.hasMotion) {
+                // The window-to-logical map is linear, so a movement maps as a difference.
+                Vec2 from = e.position - e.motion;
+                mouseDelta_ += p - (screen_ ? screen_->WindowToLogical(from) : from);
+            } else {
+                mouseDelta_ += p - mousePosition_;
+            }
             mousePosition_ = p;
             if (buttonsHeld_[0]) TouchMove(kMouseFinger, e.position);
             return;

@@ -41,6 +41,9 @@ public:
     virtual void Poll(std::vector<InputEvent>& out) = 0;
     // The on-screen keyboard (or the desktop's text input) is wanted or no longer wanted.
     virtual void SetTextInput(bool /*on*/) {}
+    // Hide the pointer and keep it in the window, reporting raw movement (mouse look), or
+    // give it back. Sources without a pointer ignore it.
+    virtual void SetPointerCapture(bool /*on*/) {}
 };
 
 class Input : public Subsystem {
@@ -89,6 +92,12 @@ public:
     // entry is on.
     const std::string& inputString() const { return text_; }
 
+    // --- pointer capture (mouse look on the desktop) ---
+    // While captured the pointer is hidden and held in the window, and mouseDelta() keeps
+    // counting past the window's edges.
+    void SetPointerCapture(bool on);
+    bool pointerCaptured() const { return pointerCaptured_; }
+
     bool hasFocus() const { return focused_; }
     // Called when the window is closed (the runner asks the context to quit).
     std::function<void()> onQuit;
@@ -125,6 +134,7 @@ private:
     std::string text_;
     bool mouseAsTouch_ = true;
     bool textInput_ = false;
+    bool pointerCaptured_ = false;
     bool focused_ = true;
 };
 

@@ -31,6 +31,10 @@ struct InputEvent {
     // The source's id of a finger (any int; the service hands out small finger ids).
     int finger = 0;
     Vec2 position;
+    // MouseMove: the raw movement in window pixels, when the source reports it (a captured
+    // pointer is held still, so its position no longer tells how far the mouse went).
+    Vec2 motion;
+    bool hasMotion = false;
     std::string text;
 };
 

@@ -32,6 +32,13 @@ void ScriptedInput::MoveMouse(Vec2 p) {
     e.position = p;
     Push(e);
 }
+void ScriptedInput::MoveMouseBy(Vec2 p, Vec2 motion) {
+    InputEvent e = Make(InputEvent::Type::MouseMove);
+    e.position = p;
+    e.motion = motion;
+    e.hasMotion = true;
+    Push(e);
+}
 void ScriptedInput::PressMouse(MouseButton button, Vec2 p) {
     InputEvent e = Make(InputEvent::Type::MouseDown);
     e.button = button;

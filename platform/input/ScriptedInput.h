@@ -13,11 +13,14 @@ class ScriptedInput : public InputSource {
 public:
     void Poll(std::vector<InputEvent>& out) override;
     void SetTextInput(bool on) override { textInput = on; }
+    void SetPointerCapture(bool on) override { pointerCaptured = on; }
 
     void Push(InputEvent e) { queue_.push_back(std::move(e)); }
     void PressKey(Key key);
     void ReleaseKey(Key key);
     void MoveMouse(Vec2 windowPixel);
+    // A move as a captured pointer reports it: held at `windowPixel`, moved by `motion`.
+    void MoveMouseBy(Vec2 windowPixel, Vec2 motion);
     void PressMouse(MouseButton button, Vec2 windowPixel);
     void ReleaseMouse(MouseButton button, Vec2 windowPixel);
     void Scroll(Vec2 amount);
@@ -32,6 +35,8 @@ public:
 
     // Whether the input service asked for the on-screen keyboard.
     bool textInput = false;
+    // Whether the input service asked to capture the pointer.
+    bool pointerCaptured = false;
 
 private:
     std::vector<InputEvent> queue_;

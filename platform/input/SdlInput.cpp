@@ -127,6 +127,14 @@ void SdlInput::SetTextInput(bool on) {
         SDL_StopTextInput();
 }
 
+void SdlInput::SetPointerCapture(bool on) {
+    // Relative mode hides the pointer, holds it and reports raw movement. Where the video
+    // driver cannot do that, hiding it and grabbing the window is the nearest thing.
+    if (SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE) == 0) return;
+    SDL_ShowCursor(on ? SDL_DISABLE : SDL_ENABLE);
+    if (SDL_Window* w = SDL_GL_GetCurrentWindow()) SDL_SetWindowGrab(w, on ? SDL_TRUE : SDL_FALSE);
+}
+
 void SdlInput::Poll(std::vector<InputEvent>& out) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -150,6 +158,8 @@ void SdlInput::Poll(std::vector<InputEvent>& out) {
                 if (e.motion.which == SDL_TOUCH_MOUSEID) continue;
                 ev.type = T::MouseMove;
                 ev.position = MousePixel(e.motion.windowID, e.motion.x, e.motion.y);
+                ev.motion = MousePixel(e.motion.windowID, e.motion.xrel, e.motion.yrel);
+                ev.hasMotion = true;
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:

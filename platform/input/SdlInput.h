@@ -13,6 +13,7 @@ public:
     SdlInput();
     void Poll(std::vector<InputEvent>& out) override;
     void SetTextInput(bool on) override;
+    void SetPointerCapture(bool on) override;
 
     // The window's drawable size changed (the runner tells the screen).
     std::function<void()> onWindowResized;
