@@ -1,0 +1,112 @@
+// Builders of the bot templates (see BotTemplates.h): capsule, navigation agent and BotAi on
+// the root; the soldier body with its clips, the rifle with its muzzle flash, the spectator
+// anchor and the sound sources below it.
+#include "bots/BotTemplates.h"
+
+#include "bots/BotAi.h"
+#include "bots/BotClips.h"
+#include "platform/anim/ClipPlayer.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/engine/Context.h"
+#include "platform/engine/Node.h"
+#include "platform/engine/Templates.h"
+#include "platform/nav/NavAgent.h"
+#include "platform/net/NetworkIdentity.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Meshes.h"
+#include "platform/render/Models.h"
+#include "weapons/TemplateParts.h"
+
+using sf::Node;
+using sf::Vec3;
+using template_parts::Child;
+using template_parts::Part;
+using template_parts::SharedMaterial;
+
+namespace {
+
+constexpr float kCapsuleHeight = 2.0f;
+constexpr float kCapsuleRadius = 0.4f;
+// A little slower than a running player (6.75), so a player can break away.
+constexpr float kWalkSpeed = 5.5f;
+
+struct TeamLook {
+    const char* name;
+    const char* tag;
+    const char* uniform;
+    sf::Color uniformColor;
+    const char* shot;
+};
+
+// Team A in navy, team B in desert tan: the two read apart at a glance.
+const TeamLook kLooks[2] = {
+    {kBotTemplateA, "Ai", "Bot/UniformA", {0.2f, 0.27f, 0.42f, 1}, "sounds/shot_m4a1.wav"},
+    {kBotTemplateB, "AiTr", "Bot/UniformB", {0.6f, 0.5f, 0.32f, 1}, "sounds/shot_ak47.wav"},
+};
+
+sf::AudioSource* SpatialSource(Node* n, float minDistance) {
+    auto* s = n->AddComponent<sf::AudioSource>();
+    s->spatialBlend = 1;
+    s->minDistance = minDistance;
+    return s;
+}
+
+}  // namespace
+
+Node* BuildBot(sf::Context& ctx, int team) {
+    const TeamLook& look = kLooks[team == 2 ? 1 : 0];
+    Node* root = ctx.world.CreateNode(look.name);
+    root->tag = look.tag;
+    root->AddComponent<sf::NetworkIdentity>();
+    auto* capsule = root->AddComponent<sf::CapsuleCollider>();
+    capsule->height = kCapsuleHeight;
+    capsule->radius = kCapsuleRadius;
+    capsule->center = {0, kCapsuleHeight / 2, 0};
+    auto* agent = root->AddComponent<sf::NavAgent>();
+    agent->speed = kWalkSpeed;
+    agent->angularSpeed = 360;
+    auto* bot = root->AddComponent<BotAi>();
+    bot->nma = agent;
+    agent->acceleration = bot->acceleration;
+
+    Node* body =
+        sf::Models::BuildSoldier(ctx, "Body", SharedMaterial(ctx, look.uniform, look.uniformColor),
+                                 SharedMaterial(ctx, "Bot/Skin", {0.8f, 0.62f, 0.5f, 1}));
+    body->SetParent(root, false);
+    auto* clips = body->AddComponent<sf::ClipPlayer>();
+    const BotClipSet& set = BotClips();
+    bot->idle = clips->AddClip(set.idle)->name();
+    bot->Walk = clips->AddClip(set.walk)->name();
+    bot->crounc = clips->AddClip(set.crouch)->name();
+    for (const auto& death : set.deaths)
+        bot->die.push_back(clips->AddClip(death)->name());
+    bot->animationController = clips;
+
+    Node* rifle = sf::Models::BuildRifle(
+        ctx, "Weapon", SharedMaterial(ctx, "Bot/Rifle", {0.14f, 0.14f, 0.15f, 1}));
+    Node* hand = body->FindDescendant("RightHand");
+    rifle->SetParent(hand ? hand : body, false);
+    rifle->SetLocalPosition({0, -0.08f, 0.1f});
+    Node* muzzle = rifle->FindDescendant("Muzzle");
+    if (!muzzle) muzzle = rifle;
+    auto* flash = Part(ctx, muzzle, "MuzzleFlash", sf::Meshes::Quad(),
+                       SharedMaterial(ctx, "Bot/MuzzleFlash", {1, 0.85f, 0.4f, 0.9f}, true),
+                       {0, 0, 0.05f}, {0.18f, 0.18f, 0.18f});
+    flash->visible = false;
+    bot->muzzleFlash = flash;
+    bot->muzzleFlashTransform = flash->node();
+    bot->ShootAudio = SpatialSource(rifle, 5);
+    bot->ShootSounds = look.shot;
+
+    bot->walkingAudio = SpatialSource(Child(ctx, root, "WalkingAudio"), 2);
+    bot->walkingSounds = "sounds/step1.wav";
+    bot->DieAi = "sounds/death.wav";
+    bot->CameraFollow = Child(ctx, root, "CameraFollow", {0, 2.2f, -3});
+    return root;
+}
+
+void RegisterBotTemplates() {
+    sf::Templates::RegisterGlobal(kBotTemplateA, [](sf::Context& c) { return BuildBot(c, 1); });
+    sf::Templates::RegisterGlobal(kBotTemplateB, [](sf::Context& c) { return BuildBot(c, 2); });
+}

@@ -1,0 +1,27 @@
+// A grenade pick-up spot of a match map. Fields only; the hand-over to the match creates the
+// spots and the pick-up itself comes with the grenade behaviour.
+#pragma once
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Object.h"
+
+namespace sf {
+class Node;
+}
+class GrenadeOpen;
+class RoomController;
+
+class GrenadeSpot : public sf::Component {
+public:
+    sf::Ref<GrenadeOpen> go;
+    // The visible grenade.
+    sf::Ref<sf::Node> sgr;
+    sf::Ref<RoomController> rc;
+    // The spot's own placement.
+    sf::Ref<sf::Node> thisT;
+    // The local player is at the spot when nearer than this.
+    float distanceToBuyLimit = 2;
+    // Last measured distance to the local player; -1 without one.
+    float distance = -1;
+    bool isInside = false;
+};
