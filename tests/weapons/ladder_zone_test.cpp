@@ -163,17 +163,17 @@ TEST_F(ZoneTest, OnlyALivingTerroristWhoIsNotTheCarrierPicksUpTheDroppedBomb) {
         gs().C4Who = c.carrier;
         player->playerKilled = c.dead;
         movement->C4XTG = false;
-        Node* entered = DroppedBox({5, 0.5f, 5});
-        Node* other = DroppedBox({-20, 0.5f, -20});
+        Ref<Node> entered = DroppedBox({5, 0.5f, 5});
+        Ref<Node> other = DroppedBox({-20, 0.5f, -20});
         MoveTo({5, 0.1f, 5});
         EXPECT_EQ(movement->C4XTG, c.picks) << c.name;
-        EXPECT_EQ(entered->alive(), !c.picks) << c.name;
+        EXPECT_EQ(static_cast<bool>(entered), !c.picks) << c.name;
         // The box the body entered goes, never another one of the same name.
-        EXPECT_TRUE(other->alive()) << c.name;
+        EXPECT_TRUE(other) << c.name;
         player->playerKilled = false;
         MoveTo({0, 0.1f, -10});
-        for (Node* n : {entered, other})
-            if (n->alive()) ctx().world.Destroy(n);
+        for (const Ref<Node>& n : {entered, other})
+            if (n) ctx().world.Destroy(n.Get());
         Step();
     }
 }
