@@ -1,6 +1,6 @@
-// Runs the game with --screenshot (under a virtual X server, and on SDL's offscreen driver)
-// and checks that the picture shows a lit scene (many colours), not a blank or single-colour frame.
-// Skips where no GL exists.
+// Runs the demo scene through the game's app runner with --screenshot (under a virtual X
+// server, and on SDL's offscreen driver) and checks that the picture shows a lit scene (many
+// colours), not a blank or one-colour frame. Skips where no GL exists.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -25,8 +25,11 @@ TEST_P(ScreenshotTest, DemoSceneRendersAPicture) {
     TempFolder folder;
     std::string png = (folder.path() / "shot.png").string();
     std::string log = (folder.path() / "run.log").string();
-    std::string cmd = launcher + " " + SITEFALL_GAME + " --screenshot " + png +
-                      " --frames 3 --width 1000 --height 461 > " + log + " 2>&1";
+    // The GL driver (Mesa's JIT) keeps allocations to process exit, which a leak-checking
+    // build would report as ours; the game's own objects are leak-checked by the other tests.
+    std::string cmd = "ASAN_OPTIONS=detect_leaks=0 " + launcher + " " + SITEFALL_DEMO_APP +
+                      " --screenshot " + png + " --frames 3 --width 1000 --height 461 > " + log +
+                      " 2>&1";
     int rc = std::system(cmd.c_str());
     std::ifstream logFile(log);
     std::stringstream logText;
