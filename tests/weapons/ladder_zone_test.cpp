@@ -163,8 +163,9 @@ TEST_F(ZoneTest, OnlyALivingTerroristWhoIsNotTheCarrierPicksUpTheDroppedBomb) {
         gs().C4Who = c.carrier;
         player->playerKilled = c.dead;
         movement->C4XTG = false;
-        Ref<Node> entered = DroppedBox({5, 0.5f, 5});
+        // Made first, so a search by name would find this one.
         Ref<Node> other = DroppedBox({-20, 0.5f, -20});
+        Ref<Node> entered = DroppedBox({5, 0.5f, 5});
         MoveTo({5, 0.1f, 5});
         EXPECT_EQ(movement->C4XTG, c.picks) << c.name;
         EXPECT_EQ(static_cast<bool>(entered), !c.picks) << c.name;
