@@ -1,6 +1,6 @@
 // Builder of the player object. Sizes are in metres-ish units: a 2-unit capsule with its feet
 // at the node, the first-person view at 1.05 (standing up after a crouch raises it to 1.61
-// times that), hit boxes around a standing body.
+// times that), a 1.8-unit soldier model per team and hit boxes around it.
 #include "player/PlayerTemplate.h"
 
 #include <memory>
@@ -18,14 +18,15 @@
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/Camera.h"
-#include "platform/render/MeshRenderer.h"
 #include "platform/render/Meshes.h"
+#include "platform/render/Models.h"
 #include "platform/ui/Text.h"
 #include "player/PlayerNetwork.h"
 #include "weapons/FPSController.h"
 #include "weapons/FPSMouseLook.h"
 #include "weapons/PlayerWeapons.h"
 #include "weapons/SoldierAnimation.h"
+#include "weapons/TemplateParts.h"
 
 using sf::Node;
 using sf::Vec3;
@@ -44,27 +45,43 @@ Node* Child(sf::Context& ctx, Node* parent, const char* name, Vec3 local = {}, b
 }
 
 // One team's first-person set: the loadout, its camera with the pitch look, and the weapon
-// holder the first-person sound source sits on.
+// holder (with a rifle in view until the loadout brings its own models).
 Node* FirstPersonSet(sf::Context& ctx, Node* root, const char* name, const char* cameraName) {
     Node* set = Child(ctx, root, name, {0, kEyeHeight, 0}, false);
     auto* weapons = set->AddComponent<PlayerWeapons>();
     Node* camera = Child(ctx, set, cameraName);
     camera->tag = "MainCamera";
-    camera->AddComponent<sf::Camera>();
+    camera->AddComponent<sf::Camera>()->nearClipPlane = 0.05f;
     camera->AddComponent<FPSMouseLook>()->axes = RotationAxes::MouseY;
-    Child(ctx, camera, "WeaponHolder");
+    Node* holder = Child(ctx, camera, "WeaponHolder", {0.22f, -0.25f, 0.35f});
+    Node* rifle = sf::Models::BuildRifle(
+        ctx, "Rifle",
+        template_parts::SharedMaterial(ctx, "Player/Rifle", {0.14f, 0.14f, 0.15f, 1}));
+    rifle->SetParent(holder, false);
     weapons->playerCamera = camera;
     return set;
 }
 
-// One team's third-person body: a plain capsule until the soldier models arrive.
-Node* ThirdPersonBody(sf::Context& ctx, Node* root, const char* name) {
+// One team's third-person body: the soldier model in the team's uniform.
+Node* ThirdPersonBody(sf::Context& ctx, Node* root, const char* name, const char* uniform,
+                      sf::Color color) {
     Node* body = Child(ctx, root, name, {}, false);
     body->AddComponent<SoldierAnimation>();
-    Node* mesh = Child(ctx, body, "Mesh", {0, kCapsuleHeight / 2, 0});
-    mesh->SetLocalScale({kCapsuleRadius * 2, kCapsuleHeight / 2, kCapsuleRadius * 2});
-    mesh->AddComponent<sf::MeshRenderer>()->mesh = sf::Meshes::Capsule();
+    Node* soldier = sf::Models::BuildSoldier(
+        ctx, "Soldier", template_parts::SharedMaterial(ctx, uniform, color),
+        template_parts::SharedMaterial(ctx, "Player/Skin", {0.8f, 0.62f, 0.5f, 1}));
+    soldier->SetParent(body, false);
     return body;
+}
+
+// A small box worn on the back (the defuse kit, the bomb).
+Node* WornBox(sf::Context& ctx, Node* root, const char* name, const char* material,
+              sf::Color color) {
+    Node* n = Child(ctx, root, name, {0, 1.15f, -0.22f}, false);
+    template_parts::Part(ctx, n, "Mesh", sf::Meshes::Box(),
+                         template_parts::SharedMaterial(ctx, material, color), {},
+                         {0.3f, 0.22f, 0.1f});
+    return n;
 }
 
 // The player's clips, decoded once per device from the content's sounds folder.
@@ -133,13 +150,15 @@ Node* BuildPlayer(sf::Context& ctx) {
     pn->WeaponT = FirstPersonSet(ctx, root, "WeaponT", "CameraT");
     movement->playerCamCounter = pn->WeaponC->FindChild("CameraC");
     movement->playerCamTerror = pn->WeaponT->FindChild("CameraT");
-    pn->PlayerC = ThirdPersonBody(ctx, root, "PlayerC");
-    pn->PlayerT = ThirdPersonBody(ctx, root, "PlayerT");
+    pn->PlayerC =
+        ThirdPersonBody(ctx, root, "PlayerC", "Player/CounterUniform", {0.25f, 0.36f, 0.52f, 1});
+    pn->PlayerT =
+        ThirdPersonBody(ctx, root, "PlayerT", "Player/TerorUniform", {0.55f, 0.45f, 0.3f, 1});
 
     pn->Counter = Child(ctx, root, "Counter", {}, false);
     pn->Teror = Child(ctx, root, "Teror", {}, false);
-    pn->CounterBox = Child(ctx, root, "CounterBox", {0, 1.1f, -0.3f}, false);
-    pn->C4Box = Child(ctx, root, "C4Box", {0, 1.1f, -0.3f}, false);
+    pn->CounterBox = WornBox(ctx, root, "CounterBox", "Player/DefuseKit", {0.2f, 0.3f, 0.2f, 1});
+    pn->C4Box = WornBox(ctx, root, "C4Box", "Player/Bomb", {0.6f, 0.15f, 0.1f, 1});
     pn->C4Box4 = "C4Box";
     pn->ThrowPoint = Child(ctx, root, "ThrowPoint", {0, 1.2f, 0.6f});
     pn->ForwardThrowForce = 4;
@@ -159,9 +178,9 @@ Node* BuildPlayer(sf::Context& ctx) {
     pn->ladderSounds = sounds.ladder;
 
     Node* boxes = Child(ctx, root, "HitBoxes");
-    auto* head = HitBoxCollider<sf::SphereCollider>(ctx, boxes, "Head", {0, 1.75f, 0});
-    head->radius = 0.18f;
-    auto* torso = HitBoxCollider<sf::BoxCollider>(ctx, boxes, "Torso", {0, 1.2f, 0});
+    auto* head = HitBoxCollider<sf::SphereCollider>(ctx, boxes, "Head", {0, 1.63f, 0});
+    head->radius = 0.16f;
+    auto* torso = HitBoxCollider<sf::BoxCollider>(ctx, boxes, "Torso", {0, 1.15f, 0});
     torso->size = {0.55f, 0.7f, 0.3f};
     auto* legs = HitBoxCollider<sf::BoxCollider>(ctx, boxes, "Legs", {0, 0.45f, 0});
     legs->size = {0.45f, 0.85f, 0.3f};
