@@ -87,8 +87,12 @@ TEST_P(UiSampleScreenshot, BothToolkitsDrawInThreeLanguages) {
 
 INSTANTIATE_TEST_SUITE_P(
     Launchers, UiSampleScreenshot,
-    ::testing::Values("env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy xvfb-run -a",
-                      "env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy"));
+    // The GL driver and D-Bus, loaded by SDL, keep a few allocations to exit; in a sanitizer
+    // build the leak check would fail the run for them. Our own code's leaks are caught by the
+    // headless tests.
+    ::testing::Values(
+        "env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 xvfb-run -a",
+        "env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0"));
 
 }  // namespace
 }  // namespace sf::test
