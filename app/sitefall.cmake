@@ -1,4 +1,5 @@
-# The game: the reusable start-up and frame loop (sitefall_app) and the executable around it.
+# The game: the reusable start-up and frame loop (sitefall_app), the match start-up around it
+# (sitefall_game) and the executable.
 add_library(sitefall_app STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/AppRunner.cpp ${CMAKE_CURRENT_SOURCE_DIR}/DemoScene.cpp)
 target_include_directories(sitefall_app PUBLIC ${PROJECT_SOURCE_DIR})
@@ -6,8 +7,14 @@ target_compile_options(sitefall_app PRIVATE ${SITEFALL_WARNINGS})
 target_link_libraries(sitefall_app PUBLIC sitefall_engine sitefall_render sitefall_input
   sitefall_audio sitefall_anim sitefall_device)
 
+add_library(sitefall_game STATIC ${CMAKE_CURRENT_SOURCE_DIR}/GameSession.cpp)
+target_include_directories(sitefall_game PUBLIC ${PROJECT_SOURCE_DIR})
+target_compile_options(sitefall_game PRIVATE ${SITEFALL_WARNINGS})
+target_link_libraries(sitefall_game PUBLIC sitefall_lobby sitefall_match sitefall_player
+  sitefall_hud sitefall_content sitefall_net sitefall_input nlohmann_json::nlohmann_json)
+
 add_executable(sitefall ${CMAKE_CURRENT_SOURCE_DIR}/sitefall_main.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/UiSample.cpp)
 target_compile_options(sitefall PRIVATE ${SITEFALL_WARNINGS})
-target_link_libraries(sitefall PRIVATE sitefall_app sitefall_ui CLI11::CLI11)
+target_link_libraries(sitefall PRIVATE sitefall_app sitefall_game sitefall_ui CLI11::CLI11)
 install(TARGETS sitefall RUNTIME DESTINATION bin)

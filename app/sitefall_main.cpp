@@ -1,31 +1,73 @@
-// The game executable: reads the command line and hands over to the app runner. The match,
-// the menus and their start flags plug in here as they arrive.
+// The game executable: reads the command line, starts the device and the direct match start
+// (the menus will use the same path), runs the frame loop and, when asked, prints a summary.
 #include <CLI/CLI.hpp>
 #include <cstdio>
 
 #include "app/AppRunner.h"
-#include "app/DemoScene.h"
+#include "app/GameSession.h"
 #include "app/UiSample.h"
 #include "platform/engine/Context.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"Sitefall: a team shooter for phones and the desktop"};
     sf::AppOptions options;
+    sf::app::GameOptions game;
+    bool summary = false;
     app.add_flag("--headless", options.headless, "Run without a window or sound");
-    app.add_option("--frames", options.frames, "Quit after this many frames (0: run until quit)");
+    app.add_option("--server", game.server,
+                   "Relay to play on, HOST:PORT (default: a relay inside the game on 127.0.0.1)");
+    app.add_option("--name", game.playerName, "Player name (default: the stored profile name)");
+    app.add_option("--map", game.mapName, "Map to play (default: the first map)");
+    app.add_option("--mode", game.gameMode, "Game mode")
+        ->check(CLI::IsMember({"NORMAL", "TDM", "FFA"}))
+        ->capture_default_str();
+    app.add_option("--room", game.roomName, "Room to join, or to create when it does not exist")
+        ->capture_default_str();
+    app.add_option("--team", game.team, "Team to join: 1 Counter, 2 Terorist (FFA plays in 1)")
+        ->check(CLI::Range(1, 2))
+        ->capture_default_str();
+    app.add_option("--seed", options.seed, "Seed of the random source");
+    app.add_option("--frames", options.frames, "Quit after this many frames (0: run until quit)")
+        ->check(CLI::NonNegativeNumber);
     app.add_option("--screenshot", options.screenshotPath,
                    "Write frame N (--frames, default 1) as a PNG file and quit");
-    app.add_option("--width", options.width, "Window width in pixels");
-    app.add_option("--height", options.height, "Window height in pixels");
+    app.add_flag("--summary", summary,
+                 "At exit print one JSON line: room, map, mode, our player number and team, "
+                 "the players' names, whether we spawned, frames run");
+    app.add_option("--width", options.width, "Window width in pixels")->check(CLI::Range(1, 16384));
+    app.add_option("--height", options.height, "Window height in pixels")
+        ->check(CLI::Range(1, 16384));
     app.add_flag("--fullscreen", options.fullScreen, "Start in full screen");
-    app.add_option("--seed", options.seed, "Seed of the random source");
     bool uiSample = false;
     app.add_flag("--ui-sample", uiSample, "Show the sample screen of both UI toolkits");
     CLI11_PARSE(app, argc, argv);
 
+    if (std::string problem = sf::app::CheckGameOptions(game); !problem.empty()) {
+        std::fprintf(stderr, "sitefall: %s\n", problem.c_str());
+        return 2;
+    }
     sf::AppRunner runner(options);
     if (!runner.Start()) return 1;
-    int code = runner.Run(uiSample ? sf::BuildUiSample : sf::BuildDemoScene);
-    std::printf("sitefall: ran %d frames\n", runner.context().time.frameCount());
+    if (uiSample) return runner.Run(sf::BuildUiSample);
+    sf::app::GameSession session;
+    bool begun = false;
+    int code = runner.Run([&](sf::Context& context) {
+        begun = session.Begin(context, game);
+        if (!begun) context.quitRequested = true;
+    });
+    sf::Context& context = runner.context();
+    context.log.Info("sitefall: ran " + std::to_string(context.time.frameCount()) + " frames");
+    sf::app::MatchSummary result = session.Summary(context);
+    if (summary) {
+        std::printf("%s\n", result.ToJson().c_str());
+        std::fflush(stdout);
+    }
+    if (!begun) return 1;
+    // A run of a set length is a scripted match start: ending outside the room is a failure.
+    if (code == 0 && options.frames > 0 && !result.inRoom) {
+        context.log.Error("sitefall: the match was not entered within " +
+                          std::to_string(options.frames) + " frames");
+        return 3;
+    }
     return code;
 }

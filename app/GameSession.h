@@ -1,0 +1,78 @@
+// The game as one device runs it: registers the content scenes and templates, starts the
+// network (the embedded relay unless a server is named), adds the desktop controls and makes
+// the direct start into a match. Also reads back what happened, for the exit summary.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "lobby/DirectMatchStart.h"
+#include "platform/engine/Object.h"
+#include "platform/net/NetworkListener.h"
+
+namespace sf {
+class Context;
+class NetworkClient;
+}  // namespace sf
+
+namespace sf::app {
+
+struct GameOptions {
+    // "host:port"; empty: the embedded relay on 127.0.0.1.
+    std::string server;
+    // Empty: the stored profile name, else "Player".
+    std::string playerName;
+    std::string roomName = "Sitefall";
+    // Empty: the first match map.
+    std::string mapName;
+    std::string gameMode = "NORMAL";
+    int team = 1;
+};
+
+// What a run ended with; printed by --summary as one JSON line.
+struct MatchSummary {
+    bool inRoom = false;
+    std::string room, map, mode;
+    // The scene that is running (the map's, once the match has been entered).
+    std::string scene;
+    int playerNumber = 0;
+    int team = 0;
+    // Everyone who was in the room while we were (us included), in join order, by the names
+    // they typed (without the network padding). A player who left before we quit still
+    // counts: the summary tells who played, not who stayed to the last frame.
+    std::vector<std::string> players;
+    bool spawned = false;
+    int frames = 0;
+    // The lobby's last failure, empty when none.
+    std::string failure;
+
+    std::string ToJson() const;
+};
+
+// Checks the options a person typed; returns an empty text when they are usable.
+std::string CheckGameOptions(const GameOptions& options);
+
+class GameSession : public NetworkListener {
+public:
+    // Everything a match needs, in the context that is current. False (logged) when the
+    // options name a map the content does not have.
+    bool Begin(Context& context, GameOptions options);
+    MatchSummary Summary(Context& context) const;
+
+    void OnJoinedRoom() override;
+    void OnPlayerJoined(const NetPlayer& player) override;
+
+private:
+    void Saw(const NetPlayer& player);
+
+    NetworkClient* net_ = nullptr;
+    std::vector<std::pair<int, std::string>> seen_;
+    DirectMatchOptions direct_;
+    sf::Ref<DirectMatchStart> start_;
+};
+
+// Registers the scenes and templates the game is made of (process-wide; repeat calls are
+// harmless).
+void RegisterGameContent();
+
+}  // namespace sf::app

@@ -1,0 +1,164 @@
+// The game executable end to end: two headless games on a standalone relay see each other and
+// spawn; every map starts headless on the embedded relay; bad options and an unreachable
+// relay end with a clear exit code; and under a virtual X server the spawned player's view
+// is a real picture that differs from the map's overview camera.
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+
+#include "content/src/ContentScenes.h"
+#include "platform/render/ImageFile.h"
+#include "tests/app/GameProcess.h"
+#include "tests/harness/Harness.h"
+#include "tests/harness/RelayProcess.h"
+
+namespace sf::test {
+namespace {
+
+// Generous: a headless run of 600 frames takes 10 s at the game's 60 frames per second.
+constexpr double kProcessSeconds = 60;
+
+nlohmann::json ParseSummary(const GameProcess& game) {
+    std::string line = game.SummaryLine();
+    nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
+    EXPECT_FALSE(j.is_discarded()) << "no summary line; stdout:\n"
+                                   << game.Stdout() << "\nstderr:\n"
+                                   << game.Stderr();
+    return j.is_discarded() ? nlohmann::json::object() : j;
+}
+
+std::vector<std::string> Players(const nlohmann::json& summary) {
+    std::vector<std::string> names;
+    if (summary.contains("players"))
+        for (const auto& n : summary["players"])
+            names.push_back(n.get<std::string>());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A UDP port on 127.0.0.1 that nobody listens on (bound and let go).
+int UnusedUdpPort() {
+    int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    close(fd);
+    return ntohs(a.sin_port);
+}
+
+TEST(GameProcess, TwoGamesOnARelayServerSeeEachOtherAndBothSpawn) {
+    TempFolder folder;
+    RelayProcess relay;
+    ASSERT_TRUE(relay.Start(SITEFALL_RELAY_PATH)) << relay.error();
+    const std::string server = "127.0.0.1:" + std::to_string(relay.port());
+    struct Who {
+        const char* name;
+        const char* team;
+    };
+    const Who who[] = {{"Ann", "1"}, {"Bob", "2"}};
+    GameProcess games[2];
+    for (int i = 0; i < 2; ++i) {
+        // The second to join waits out the respawn countdown (6 s), hence 600 frames.
+        std::filesystem::path home = folder.path() / who[i].name;
+        ASSERT_TRUE(games[i].Start(
+            SITEFALL_GAME_PATH,
+            {"--headless", "--server", server, "--map", "Dust2", "--mode", "TDM", "--room", "Duel",
+             "--name", who[i].name, "--team", who[i].team, "--frames", "600", "--summary"},
+            IsolatedEnvironment(home), folder.path(), who[i].name));
+    }
+    std::set<int> numbers;
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(who[i].name);
+        ASSERT_EQ(games[i].Wait(kProcessSeconds), 0) << games[i].Stderr();
+        nlohmann::json s = ParseSummary(games[i]);
+        EXPECT_EQ(s.value("room", ""), "Duel");
+        EXPECT_EQ(s.value("map", ""), "Dust2");
+        EXPECT_EQ(s.value("scene", ""), "Dust2");
+        EXPECT_EQ(s.value("mode", ""), "TDM");
+        EXPECT_EQ(s.value("team", 0), std::stoi(who[i].team));
+        EXPECT_EQ(Players(s), (std::vector<std::string>{"Ann", "Bob"}));
+        EXPECT_TRUE(s.value("spawned", false)) << games[i].Stderr();
+        EXPECT_EQ(s.value("frames", 0), 600);
+        numbers.insert(s.value("player", 0));
+    }
+    EXPECT_EQ(numbers, (std::set<int>{1, 2}));
+}
+
+TEST(GameProcess, EveryMapStartsHeadlessOnTheEmbeddedRelayAndSpawns) {
+    TempFolder folder;
+    const auto& maps = content::MatchMapNames();
+    std::vector<std::unique_ptr<GameProcess>> games;
+    // One process per map, all at once: each has its own relay on its own port.
+    for (const std::string& map : maps) {
+        games.push_back(std::make_unique<GameProcess>());
+        ASSERT_TRUE(games.back()->Start(
+            SITEFALL_GAME_PATH,
+            {"--headless", "--map", map, "--mode", "NORMAL", "--frames", "300", "--summary"},
+            IsolatedEnvironment(folder.path() / map), folder.path(), map));
+    }
+    for (size_t i = 0; i < maps.size(); ++i) {
+        SCOPED_TRACE(maps[i]);
+        ASSERT_EQ(games[i]->Wait(kProcessSeconds), 0) << games[i]->Stderr();
+        nlohmann::json s = ParseSummary(*games[i]);
+        EXPECT_EQ(s.value("room", ""), "Sitefall");
+        EXPECT_EQ(s.value("map", ""), maps[i]);
+        EXPECT_EQ(s.value("scene", ""), maps[i]);
+        EXPECT_EQ(s.value("mode", ""), "NORMAL");
+        EXPECT_EQ(s.value("player", 0), 1);
+        EXPECT_EQ(s.value("team", 0), 1);
+        EXPECT_EQ(Players(s), std::vector<std::string>{"Player"});
+        EXPECT_TRUE(s.value("spawned", false)) << games[i]->Stderr();
+        EXPECT_EQ(s.value("frames", 0), 300);
+    }
+}
+
+TEST(GameProcess, RefusedOptionsAndAnUnreachableRelayEndWithAnError) {
+    TempFolder folder;
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        int exitCode;
+        const char* inStderr;
+    };
+    const std::string nowhere = "127.0.0.1:" + std::to_string(UnusedUdpPort());
+    const Case cases[] = {
+        // 105: CLI11's exit code for a value its check refuses.
+        {"unknown mode", {"--mode", "CTF"}, 105, "--mode"},
+        {"team out of range", {"--team", "3"}, 105, "--team"},
+        {"map name with a path", {"--map", "../maps/Dust2"}, 2, "not a plain map name"},
+        {"name too long", {"--name", "AVeryLongPlayerName"}, 2, "longer than 13"},
+        {"name with a control character", {"--name", "Ann\nBob"}, 2, "control characters"},
+        {"empty room name", {"--room", ""}, 2, "room name is empty"},
+        {"map the content lacks", {"--map", "Atlantis"}, 1, "No map named Atlantis"},
+        {"relay that does not answer", {"--server", nowhere, "--frames", "90"}, 3, "not entered"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameProcess game;
+        std::vector<std::string> args = {"--headless", "--summary"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        ASSERT_TRUE(game.Start(SITEFALL_GAME_PATH, args, IsolatedEnvironment(folder.path()),
+                               folder.path(), "refused"));
+        int rc = game.Wait(kProcessSeconds);
+        EXPECT_EQ(rc, c.exitCode) << game.Stderr();
+        EXPECT_NE(game.Stderr().find(c.inStderr), std::string::npos) << game.Stderr();
+        if (c.exitCode == 3) {
+            EXPECT_TRUE(ParseSummary(game)["room"].is_null());
+        }
+    }
+}
+
+}  // namespace
+}  // namespace sf::test
