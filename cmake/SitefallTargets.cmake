@@ -19,6 +19,10 @@ function(sitefall_module name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${SITEFALL_WARNINGS})
   target_link_libraries(${name} PUBLIC ${ARG_LINKS} PRIVATE ${ARG_PRIVATE_LINKS})
+  # The game folders call each other (the player reads the match controller, the match spawns
+  # players and bots), so their static libraries form cycles; repeating each cycle a few times
+  # on the link line lets every member find the others whatever order objects are pulled in.
+  set_property(TARGET ${name} PROPERTY LINK_INTERFACE_MULTIPLICITY 4)
 endfunction()
 
 # sitefall_test(NAME SOURCES... LINKS targets...)
