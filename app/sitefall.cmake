@@ -18,3 +18,9 @@ add_executable(sitefall ${CMAKE_CURRENT_SOURCE_DIR}/sitefall_main.cpp
 target_compile_options(sitefall PRIVATE ${SITEFALL_WARNINGS})
 target_link_libraries(sitefall PRIVATE sitefall_app sitefall_game sitefall_ui CLI11::CLI11)
 install(TARGETS sitefall RUNTIME DESTINATION bin)
+# The data the game reads at run time; the content folder lookup finds it beside bin/.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/content/ DESTINATION share/sitefall/content
+  PATTERN src EXCLUDE
+  PATTERN tools EXCLUDE
+  PATTERN CMakeLists.txt EXCLUDE
+  PATTERN *.py EXCLUDE)

@@ -2,6 +2,7 @@
 #include "content/src/ContentFiles.h"
 
 #include <cstdlib>
+#include <system_error>
 
 #include "content/src/MapReader.h"
 #include "platform/engine/Log.h"
@@ -12,10 +13,25 @@
 
 namespace sf::content {
 
+std::filesystem::path InstalledContentFolder() {
+#ifdef __linux__
+    // An installed game keeps its content in <prefix>/share/sitefall/content, next to
+    // <prefix>/bin where the program is, wherever the prefix was moved to.
+    std::error_code ec;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec || exe.empty()) return {};
+    std::filesystem::path folder = exe.parent_path().parent_path() / "share/sitefall/content";
+    if (std::filesystem::is_directory(folder / "maps", ec)) return folder;
+#endif
+    return {};
+}
+
 const DataFolder& ContentFolder() {
     static const DataFolder folder([] {
         const char* env = std::getenv("SITEFALL_CONTENT");
-        return std::filesystem::path(env && *env ? env : SITEFALL_CONTENT_DIR);
+        if (env && *env) return std::filesystem::path(env);
+        std::filesystem::path installed = InstalledContentFolder();
+        return installed.empty() ? std::filesystem::path(SITEFALL_CONTENT_DIR) : installed;
     }());
     return folder;
 }

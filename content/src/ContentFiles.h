@@ -1,6 +1,7 @@
 // Where the game's authored data lives (maps, weapon tables, scenes, sounds, pictures) and how
 // it is read: through the engine's data-folder API, rooted at the content folder, so a name can
-// never leave it. The folder is the source tree's content/ unless SITEFALL_CONTENT names another.
+// never leave it. The folder is the one SITEFALL_CONTENT names, else the installed one
+// (share/sitefall/content beside the program's bin folder), else the source tree's content/.
 #pragma once
 
 #include <optional>
@@ -16,6 +17,8 @@ class Log;
 namespace sf::content {
 
 const DataFolder& ContentFolder();
+// share/sitefall/content beside the running program's bin folder when it holds maps; else empty.
+std::filesystem::path InstalledContentFolder();
 std::optional<std::string> ReadContentFile(const std::string& name);
 
 // A map name as rooms carry it: letters, digits, '_' and '-', at most 64 characters.

@@ -160,5 +160,42 @@ TEST(GameProcess, RefusedOptionsAndAnUnreachableRelayEndWithAnError) {
     }
 }
 
+TEST(GameProcess, AnInstalledGameReadsTheContentInstalledBesideIt) {
+    // The layout `cmake --install` makes: bin/sitefall and share/sitefall/content. One map is
+    // left out of the copy, so reading it shows which content folder the game looked in.
+    TempFolder folder;
+    namespace fs = std::filesystem;
+    const fs::path prefix = folder.path() / "prefix";
+    const fs::path content = prefix / "share/sitefall/content";
+    fs::create_directories(prefix / "bin");
+    fs::copy_file(SITEFALL_GAME_PATH, prefix / "bin/sitefall");
+    fs::create_directories(content);
+    for (const char* part : {"maps", "scenes", "weapons", "catalogue"})
+        fs::copy(fs::path(SITEFALL_CONTENT_SOURCE) / part, content / part,
+                 fs::copy_options::recursive);
+    fs::remove(content / "maps/Polo.json");
+
+    auto env = IsolatedEnvironment(folder.path());
+    env["SITEFALL_CONTENT"] = "";
+    struct Case {
+        const char* map;
+        bool entersMap;
+    };
+    for (const Case c : {Case{"Dust2", true}, Case{"Polo", false}}) {
+        SCOPED_TRACE(c.map);
+        GameProcess game;
+        ASSERT_TRUE(game.Start((prefix / "bin/sitefall").string(),
+                               {"--headless", "--map", c.map, "--frames", "120", "--summary"}, env,
+                               folder.path(), c.map));
+        game.Wait(kProcessSeconds);
+        nlohmann::json s = ParseSummary(game);
+        EXPECT_EQ(s.value("spawned", false), c.entersMap) << game.Stderr();
+        if (!c.entersMap) {
+            const std::string missing = (content / "maps/Polo.json").string();
+            EXPECT_NE(game.Stderr().find(missing), std::string::npos) << game.Stderr();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace sf::test
