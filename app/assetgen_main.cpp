@@ -13,6 +13,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -341,6 +344,24 @@ public:
             c);
     }
 
+    // Repaints what is already drawn (alpha kept): `paint` gets the point and the old colour.
+    void Paint(const std::function<Rgba(float, float, Rgba)>& paint) {
+        for (int y = 0; y < h_ * kSuper; ++y)
+            for (int x = 0; x < w_ * kSuper; ++x) {
+                Rgba& p = px_[static_cast<size_t>(y * w_ * kSuper + x)];
+                if (p.a <= 0) continue;
+                Rgba n = paint((static_cast<float>(x) + 0.5f) / kSuper,
+                               (static_cast<float>(y) + 0.5f) / kSuper, p);
+                p = {n.r, n.g, n.b, p.a};
+            }
+    }
+    // Lays another canvas of the same size over this one.
+    void Over(const Canvas& top) {
+        if (top.w_ != w_ || top.h_ != h_) return;
+        for (size_t i = 0; i < px_.size(); ++i)
+            Blend(px_[i], top.px_[i]);
+    }
+
     bool WritePng(const std::filesystem::path& path) const {
         std::vector<uint8_t> out(static_cast<size_t>(w_ * h_ * 4));
         for (int y = 0; y < h_; ++y)
@@ -661,6 +682,219 @@ std::vector<Picture> MakePictures() {
     return out;
 }
 
+// ---------------------------------------------------------------- catalogue pictures
+
+// The catalogue names pictures as content paths without the extension: "icons/<name>" for the
+// case shop and inventory cards, "textures/<name>" for the skins worn on the weapon models.
+bool IsCataloguePicture(const std::string& name) {
+    static const std::regex pattern("(icons|textures)/[a-z0-9_]{1,64}");
+    return std::regex_match(name, pattern);
+}
+
+Rgba Hsv(float h, float s, float v) {
+    h = h - std::floor(h);
+    float c = v * s, x = c * (1 - std::fabs(std::fmod(h * 6, 2.0f) - 1)), m = v - c;
+    float r = 0, g = 0, b = 0;
+    switch (static_cast<int>(h * 6) % 6) {
+        case 0:
+            r = c, g = x;
+            break;
+        case 1:
+            r = x, g = c;
+            break;
+        case 2:
+            g = c, b = x;
+            break;
+        case 3:
+            g = x, b = c;
+            break;
+        case 4:
+            r = x, b = c;
+            break;
+        default:
+            r = c, b = x;
+            break;
+    }
+    return {r + m, g + m, b + m, 1};
+}
+
+Rgba Mixed(Rgba a, Rgba b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 1};
+}
+
+Rgba Scaled(Rgba c, float k) {
+    return {std::min(1.0f, c.r * k), std::min(1.0f, c.g * k), std::min(1.0f, c.b * k), c.a};
+}
+
+// A skin's finish, fixed by its name: two colours and a pattern between them.
+struct Finish {
+    Rgba main, second;
+    int pattern;  // 0 stripes, 1 camouflage, 2 bands, 3 checks, 4 plain (the default finish)
+    float scale, angle;
+
+    // 0..1: how much of `second` shows at a point.
+    float At(float x, float y) const {
+        float u = x * std::cos(angle) + y * std::sin(angle),
+              v = -x * std::sin(angle) + y * std::cos(angle);
+        switch (pattern) {
+            case 0:
+                return std::fmod(std::fabs(u) / scale, 1.0f) < 0.45f ? 1.0f : 0.0f;
+            case 1: {
+                float n = std::sin(u / scale) + std::sin(v / (scale * 0.7f) + 1.3f) +
+                          std::sin((u + v) / (scale * 1.6f) + 2.1f);
+                return n > 0.6f ? 1.0f : 0.0f;
+            }
+            case 2:
+                return 0.5f + 0.5f * std::sin(u / scale);
+            case 3:
+                return (static_cast<int>(std::floor(u / scale) + std::floor(v / scale)) & 1) ? 1.0f
+                                                                                             : 0.0f;
+            default:
+                return 0.0f;
+        }
+    }
+    Rgba Colour(float x, float y) const { return Mixed(main, second, At(x, y)); }
+};
+
+Finish FinishOf(const std::string& skin) {
+    uint32_t h = Hash(skin);
+    float hue = static_cast<float>(h & 0xFFFF) / 65536.0f;
+    float offset = 0.12f + static_cast<float>((h >> 16) & 0xFF) / 255.0f * 0.4f;
+    return {Hsv(hue, 0.6f, 0.85f), Hsv(hue + offset, 0.7f, 0.45f), static_cast<int>((h >> 24) % 4),
+            3.0f + static_cast<float>((h >> 8) % 5), static_cast<float>((h >> 12) % 8) * 0.39f};
+}
+
+// The plain finish of a weapon without a skin.
+Finish DefaultFinish() {
+    return {kMetal, kDark, 4, 4, 0};
+}
+
+// The silhouette of a catalogue weapon, in the factory colours.
+void DrawCatalogueWeapon(Canvas& c, const std::string& weapon) {
+    if (weapon == "ak47")
+        DrawGun(c, {0.3f, 0.2f, false, true, false, true});
+    else if (weapon == "m4a1")
+        DrawGun(c, {0.33f, 0.2f, false, false, false, false});
+    else if (weapon == "awp")
+        DrawGun(c, {0.4f, 0.24f, true, false, false, false});
+    else if (weapon == "mp5")
+        DrawGun(c, {0.14f, 0.14f, false, true, false, false});
+    else if (weapon == "shotgun")
+        DrawGun(c, {0.36f, 0.22f, false, false, true, true});
+    else if (weapon == "deagle")
+        DrawPistol(c, 1.15f);
+    else if (weapon == "glock")
+        DrawPistol(c, 0.9f);
+    else if (weapon == "knife")
+        DrawKnife(c);
+    else
+        DrawPistol(c, 1.0f);
+}
+
+// A 150 x 75 card: the rarity's colour behind the weapon painted in the skin's finish, the
+// metal's light and dark parts kept as shading.
+void DrawSkinIcon(Canvas& c, const std::string& weapon, const Finish& finish, Rgba rarity) {
+    c.Fill([](float, float) { return true; }, Rgba{0.1f, 0.1f, 0.12f, 1});
+    c.Fill([](float x, float y) { return y > 75 - 0.45f * x * 0.5f; }, Scaled(rarity, 0.45f));
+    c.Rect(0, 69, 150, 6, rarity);
+    Canvas gun(150, 75);
+    DrawCatalogueWeapon(gun, weapon);
+    gun.Paint([&](float x, float y, Rgba old) {
+        float light = 0.3f * old.r + 0.59f * old.g + 0.11f * old.b;
+        return Scaled(finish.Colour(x, y), 0.45f + 0.75f * light);
+    });
+    c.Over(gun);
+}
+
+// A 128 x 128 crate in the case's colour, with a band of the best rarity it holds.
+void DrawCaseIcon(Canvas& c, Rgba colour, Rgba best, uint32_t seed) {
+    c.Rect(14, 34, 100, 80, Scaled(colour, 0.75f), 8);
+    c.Rect(10, 26, 108, 24, colour, 6);
+    c.Rect(14, 66, 100, 10, best);
+    float latch = 46 + static_cast<float>(seed % 3) * 8;
+    c.Rect(latch, 40, 36 - (latch - 46), 22, kDark, 3);
+    for (int i = 0; i < 4; ++i)
+        c.Circle(22 + static_cast<float>(i % 2) * 84, 42 + static_cast<float>(i / 2) * 64, 3.5f,
+                 kMetal);
+}
+
+// A 64 x 64 tile of a finish, for the weapon models.
+void DrawTexture(Canvas& c, const Finish& finish) {
+    c.Fill([](float, float) { return true; }, kWhite);
+    c.Paint([&](float x, float y, Rgba) { return finish.Colour(x, y); });
+}
+
+struct CataloguePicture {
+    std::string name;  // "icons/..." or "textures/..."
+    Picture picture;
+};
+
+// Every picture the catalogue names; `problems` collects names it refuses.
+std::vector<CataloguePicture> MakeCataloguePictures(const nlohmann::json& catalogue,
+                                                    std::vector<std::string>& problems) {
+    std::vector<CataloguePicture> out;
+    std::vector<Rgba> rarities;
+    const nlohmann::json tiers = catalogue.value("rarities", nlohmann::json::array());
+    for (const auto& r : tiers) {
+        auto col = r.value("color", std::vector<float>{1, 1, 1, 1});
+        col.resize(4, 1);
+        rarities.push_back({col[0], col[1], col[2], 1});
+    }
+    auto rarity = [&](int i) {
+        return i >= 0 && i < static_cast<int>(rarities.size()) ? rarities[static_cast<size_t>(i)]
+                                                               : kWhite;
+    };
+    auto add = [&](const std::string& name, int w, int h, std::function<void(Canvas&)> draw) {
+        if (!IsCataloguePicture(name)) {
+            problems.push_back(name);
+            return;
+        }
+        for (const auto& p : out)
+            if (p.name == name) return;  // a picture named twice is drawn once
+        out.push_back({name, {name, w, h, std::move(draw)}});
+    };
+
+    // Held by name: items() of a temporary would outlive it.
+    const nlohmann::json weapons = catalogue.value("weapons", nlohmann::json::object());
+    for (const auto& [weapon, entry] : weapons.items())
+        for (const char* key : {"texture", "textureTR"})
+            if (entry.contains(key))
+                add(entry[key].get<std::string>(), 64, 64,
+                    [](Canvas& c) { DrawTexture(c, DefaultFinish()); });
+
+    const nlohmann::json cases = catalogue.value("cases", nlohmann::json::array());
+    for (const auto& box : cases) {
+        int best = 0;
+        const nlohmann::json skins = box.value("skins", nlohmann::json::array());
+        for (const auto& skin : skins) {
+            std::string name = skin.value("name", "");
+            std::string weapon = skin.value("weapon", "");
+            int tier = skin.value("rarity", 0);
+            best = std::max(best, tier);
+            Finish finish = FinishOf(name);
+            Rgba tint = rarity(tier);
+            add(skin.value("icon", ""), 150, 75,
+                [=](Canvas& c) { DrawSkinIcon(c, weapon, finish, tint); });
+            add(skin.value("texture", ""), 64, 64, [=](Canvas& c) { DrawTexture(c, finish); });
+        }
+        auto col = box.value("color", std::vector<float>{0.6f, 0.6f, 0.6f, 1});
+        col.resize(4, 1);
+        Rgba colour{col[0], col[1], col[2], 1}, top = rarity(best);
+        uint32_t seed = Hash(box.value("name", ""));
+        add(box.value("icon", ""), 128, 128,
+            [=](Canvas& c) { DrawCaseIcon(c, colour, top, seed); });
+    }
+    return out;
+}
+
+std::optional<nlohmann::json> ReadCatalogue(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    if (!in) return std::nullopt;
+    auto doc = nlohmann::json::parse(in, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
+    return doc;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -685,6 +919,36 @@ int main(int argc, char** argv) {
             Canvas c(p.w, p.h);
             p.draw(c);
             (c.WritePng(fs::path(out) / "pictures" / (p.name + ".png")) ? written : failed)++;
+        }
+        // The catalogue's card pictures and skin textures, drawn from the catalogue itself.
+        fs::path cataloguePath = fs::path(out) / "catalogue" / "catalogue.json";
+        if (auto catalogue = ReadCatalogue(cataloguePath)) {
+            std::vector<std::string> refused;
+            std::vector<CataloguePicture> pictures;
+            try {
+                pictures = MakeCataloguePictures(*catalogue, refused);
+            } catch (const nlohmann::json::exception& e) {
+                std::fprintf(stderr, "sitefall_assetgen: %s: %s\n", cataloguePath.string().c_str(),
+                             e.what());
+                ++failed;
+            }
+            for (const auto& p : pictures) {
+                fs::path file = fs::path(out) / (p.name + ".png");
+                fs::create_directories(file.parent_path());
+                Canvas c(p.picture.w, p.picture.h);
+                p.picture.draw(c);
+                (c.WritePng(file) ? written : failed)++;
+            }
+            for (const auto& name : refused) {
+                std::fprintf(stderr, "sitefall_assetgen: refused the catalogue picture name '%s'\n",
+                             name.c_str());
+                ++failed;
+            }
+        } else {
+            std::fprintf(
+                stderr,
+                "sitefall_assetgen: no readable catalogue at %s; its pictures are left out\n",
+                cataloguePath.string().c_str());
         }
     }
     std::printf("sitefall_assetgen: wrote %d files to %s%s\n", written, out.c_str(),
