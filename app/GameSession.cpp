@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bots/BotTemplates.h"
 #include "content/src/ContentFiles.h"
 #include "content/src/ContentScenes.h"
 #include "core/GameSettings.h"
@@ -17,6 +18,9 @@
 #include "platform/net/EmbeddedRelay.h"
 #include "platform/net/NetworkClient.h"
 #include "player/PlayerTemplate.h"
+#include "weapons/BombTemplates.h"
+#include "weapons/GrenadeSpotTemplate.h"
+#include "weapons/GrenadeTemplates.h"
 
 namespace sf::app {
 
@@ -84,6 +88,10 @@ void RegisterGameContent() {
     content::RegisterContentScenes();
     RegisterPlayerTemplate();
     RegisterRoomControllerTemplate();
+    RegisterBotTemplates();
+    RegisterBombTemplates();
+    RegisterGrenadeTemplates();
+    RegisterGrenadeSpotTemplate();
 }
 
 bool GameSession::Begin(Context& context, GameOptions options) {

@@ -77,8 +77,8 @@ TEST(GameScreenshot, TheSpawnedViewIsAPictureUnlikeTheOverview) {
 
     GameProcess tool;
     ASSERT_TRUE(tool.Start(
-        xvfb, underX(SITEFALL_OVERVIEW_SHOT, {"--map", "Dust2", "--screenshot", overview.string()}),
-        env, folder.path(), "overview"));
+        xvfb, underX(SITEFALL_MAPSHOT, {"--map", "Dust2", "--screenshot", overview.string()}), env,
+        folder.path(), "overview"));
     ASSERT_EQ(tool.Wait(120), 0) << tool.Stderr();
 
     auto a = ReadPng(shot), b = ReadPng(overview);
@@ -86,7 +86,7 @@ TEST(GameScreenshot, TheSpawnedViewIsAPictureUnlikeTheOverview) {
     ASSERT_NE(b, nullptr);
     ASSERT_EQ(a->width(), b->width());
     ASSERT_EQ(a->height(), b->height());
-    // The overview is a picture of the map too, so the comparison means something.
+    // The viewer's overview is a picture of the map too, so the comparison means something.
     EXPECT_GT(Colours(*b), 8u);
     EXPECT_GT(Colours(*a), 8u);
     EXPECT_GT(ChangedShare(*a, *b), 0.2);
