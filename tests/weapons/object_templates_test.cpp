@@ -64,10 +64,11 @@ TEST_F(ObjectTemplateTest, ADroppedBoxLandsAndATerroristWhoWalksInTakesTheWholeB
     EXPECT_LT(rest.y, 0.3f);  // lies on the floor, not through it or hovering
     EXPECT_FALSE(movement->C4XTG);
 
+    Ref<Node> handle = box;  // the node's memory goes at the end of the frame that destroys it
     MoveTo({rest.x, 0.1f, rest.z});
     EXPECT_TRUE(movement->C4XTG);
     // The pick-up zone is a child; the pick-up removes the box it belongs to.
-    EXPECT_FALSE(box->alive());
+    EXPECT_FALSE(handle);
     EXPECT_EQ(ctx().world.Find("C4Box(Clone)"), nullptr);
 }
 
