@@ -51,6 +51,8 @@ TEST(GameScreenshot, TheSpawnedViewIsAPictureUnlikeTheOverview) {
         GTEST_SKIP() << "xvfb-run is not installed: no X display to take the screenshot on";
     TempFolder folder;
     auto env = IsolatedEnvironment(folder.path());
+    // The X client and GL driver libraries keep allocations to the end; they are not ours.
+    env["ASAN_OPTIONS"] = "detect_leaks=0";
     // The window must be a real X one, not SDL's offscreen driver the test runner sets.
     const std::string xvfb = "/usr/bin/env";
     auto underX = [](const std::string& program, std::vector<std::string> args) {
