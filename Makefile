@@ -3,7 +3,6 @@
 #   make test   installs what is missing, builds, and runs every test
 BUILD ?= build
 JOBS ?= $(shell nproc)
-export SDL_AUDIODRIVER ?= dummy
 
 .PHONY: play test build bench asan format clean
 
@@ -14,14 +13,14 @@ play: build
 	$(BUILD)/app/sitefall $(ARGS)
 
 test: build
-	cd $(BUILD) && SDL_VIDEODRIVER=offscreen ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ctest --output-on-failure -j $(JOBS)
 
 bench: build
-	for b in $(BUILD)/bench/*_bench; do $$b; done
+	for b in $$(find $(BUILD)/bench -name '*_bench' -type f -perm -u+x | sort); do echo "== $$b"; $$b || exit 1; done
 
 asan:
 	scripts/bootstrap --build-dir $(BUILD)-asan --type Debug -- -DSITEFALL_SANITIZE=ON -DSITEFALL_BENCH=OFF
-	cd $(BUILD)-asan && SDL_VIDEODRIVER=offscreen ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD)-asan && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ctest --output-on-failure -j $(JOBS)
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
