@@ -11,6 +11,7 @@
 #include "platform/engine/Node.h"
 #include "platform/net/NetworkClient.h"
 #include "settings/xmlReader.h"
+#include "weapons/GrenadeSpot.h"
 
 namespace {
 bool StartsWith(std::string_view text, std::string_view prefix) {
@@ -195,9 +196,15 @@ void ConnectMenu::Loaded() {
 
     if (sf::Node* spots = refs->FindChild("Hegrenades")) {
         if (context().templates.Has(GrenadeSpotPrefab)) {
-            for (sf::Node* spot : spots->children())
-                context().templates.Instantiate(GrenadeSpotPrefab, spot->position(),
-                                                spot->rotation());
+            for (sf::Node* spot : spots->children()) {
+                sf::Node* copy = context().templates.Instantiate(
+                    GrenadeSpotPrefab, spot->position(), spot->rotation());
+                // Each spot reports to this match's controller and knows its own placement.
+                if (auto* gs = copy ? copy->GetComponent<GrenadeSpot>() : nullptr) {
+                    gs->rc = rc;
+                    gs->thisT = copy;
+                }
+            }
         } else if (spots->childCount() > 0) {
             log().Warning("ConnectMenu: no template " + GrenadeSpotPrefab +
                           "; grenade spots left out");

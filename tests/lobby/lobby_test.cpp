@@ -12,6 +12,7 @@
 #include "platform/engine/Node.h"
 #include "player/PlayerNetwork.h"
 #include "tests/harness/NetHarness.h"
+#include "weapons/GrenadeSpot.h"
 
 namespace {
 
@@ -40,8 +41,11 @@ void BuildTestMap(sf::Context& c) {
 void SetUpDevice(sf::Context& c, int) {
     c.log.SetEcho(false);
     c.scenes.Register(-1, "TestMap", BuildTestMap);
-    c.templates.Register("GrenadeSpot",
-                         [](sf::Context& ctx) { return ctx.world.CreateNode("GrenadeSpot"); });
+    c.templates.Register("GrenadeSpot", [](sf::Context& ctx) {
+        sf::Node* n = ctx.world.CreateNode("GrenadeSpot");
+        n->AddComponent<GrenadeSpot>();
+        return n;
+    });
     c.templates.Register("Player", [](sf::Context& ctx) {
         sf::Node* n = ctx.world.CreateNode("Player");
         n->AddComponent<PlayerNetwork>();
@@ -125,7 +129,14 @@ TEST(Lobby, JoinCreateConnectsCreatesAndHandsOverTheMatch) {
     EXPECT_EQ(rc->teamBNormalPoints.size(), 1u);
     EXPECT_EQ(rc->welcomeCamera.Get(), net[0].world.Find("WelcomeCamera"));
     int spots = 0;
-    net[0].world.ForEachNode([&](sf::Node& n) { spots += n.name == "GrenadeSpot(Clone)"; });
+    net[0].world.ForEachNode([&](sf::Node& n) {
+        if (n.name != "GrenadeSpot(Clone)") return;
+        ++spots;
+        auto* gs = n.GetComponent<GrenadeSpot>();
+        ASSERT_NE(gs, nullptr);
+        EXPECT_EQ(gs->rc.Get(), rc);
+        EXPECT_EQ(gs->thisT.Get(), &n);
+    });
     EXPECT_EQ(spots, 2);
     EXPECT_EQ(net[0].world.Find("ConnectMenu"), nullptr);
 
