@@ -2,7 +2,7 @@
 // brings the models, sounds, timings and damage numbers.
 #pragma once
 
-#include "weapons/FireType.h"
+#include "core/FireType.h"
 
 struct WeaponSet {
     FireType fireType = FireType::MachineGun;

@@ -7,28 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "core/FireType.h"
+
 namespace sf {
 class Log;
 }
 
 namespace sf::content {
 
-// Same numbering as the game's `FireType` and `AimType`.
-enum class WeaponFireType {
-    MachineGun = 0,
-    Pistol = 1,
-    Shotgun = 2,
-    SniperRifle = 3,
-    Knife = 4,
-    GRENADE_LAUNCHER = 5,
-    MachinePistol = 6,
-    SniperRifleAuto = 7,
-    Dual = 8,
-    m246 = 9,
-    C4 = 10,
-    FlashBang = 11,
-};
-enum class WeaponAimType { None = 0, CameraOnly = 1, CameraAndIronsights = 2 };
+using WeaponFireType = ::FireType;
+using WeaponAimType = ::AimType;
 
 struct WeaponSpec {
     std::string name;  // the model's object name and the kill-feed tag

@@ -1,4 +1,5 @@
-// Fire types and aim types of the weapon catalogue; the numbers travel in weapon data files.
+// Fire types and aim types of the weapon catalogue, shared by the weapon code and the weapon
+// data reader; the numbers travel in the weapon data files.
 #pragma once
 
 enum class FireType : int {
