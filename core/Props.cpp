@@ -23,8 +23,10 @@ std::optional<double> Double(const sf::ValueTable& table, const std::string& key
     switch (v->type()) {
         case sf::ValueType::Float:
         case sf::ValueType::Double:
-        case sf::ValueType::Int: return v->AsDouble();
-        default: return std::nullopt;
+        case sf::ValueType::Int:
+            return v->AsDouble();
+        default:
+            return std::nullopt;
     }
 }
 

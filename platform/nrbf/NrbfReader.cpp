@@ -32,7 +32,7 @@ struct ClassMeta {
 };
 
 class StreamReader {
-  public:
+public:
     StreamReader(std::string_view bytes, const ReaderLimits& limits)
         : begin_(reinterpret_cast<const uint8_t*>(bytes.data())),
           p_(begin_),
@@ -95,7 +95,7 @@ class StreamReader {
         return root->second;
     }
 
-  private:
+private:
     struct Fixup {
         Value* slot;
         int32_t id;

@@ -29,7 +29,7 @@ struct MemberType {
 };
 
 class StreamWriter {
-  public:
+public:
     explicit StreamWriter(std::string& out) : out_(out) {}
 
     void WriteStream(const Object& root) {
@@ -51,7 +51,7 @@ class StreamWriter {
         Byte(RecordType::MessageEnd);
     }
 
-  private:
+private:
     struct Pending {
         int32_t id;
         const Object* object;
