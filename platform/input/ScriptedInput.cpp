@@ -4,9 +4,25 @@
 namespace sf {
 
 namespace {
-InputEvent Make(InputEvent::Type type) {
+InputEvent Make(InputEvent::Type type, Vec2 position = {}) {
     InputEvent e;
     e.type = type;
+    e.position = position;
+    return e;
+}
+InputEvent KeyEvent(InputEvent::Type type, Key key) {
+    InputEvent e = Make(type);
+    e.key = key;
+    return e;
+}
+InputEvent ButtonEvent(InputEvent::Type type, MouseButton button, Vec2 p) {
+    InputEvent e = Make(type, p);
+    e.button = button;
+    return e;
+}
+InputEvent FingerEvent(InputEvent::Type type, int finger, Vec2 p = {}) {
+    InputEvent e = Make(type, p);
+    e.finger = finger;
     return e;
 }
 }  // namespace
@@ -18,66 +34,40 @@ void ScriptedInput::Poll(std::vector<InputEvent>& out) {
 }
 
 void ScriptedInput::PressKey(Key key) {
-    InputEvent e = Make(InputEvent::Type::KeyDown);
-    e.key = key;
-    Push(e);
+    Push(KeyEvent(InputEvent::Type::KeyDown, key));
 }
 void ScriptedInput::ReleaseKey(Key key) {
-    InputEvent e = Make(InputEvent::Type::KeyUp);
-    e.key = key;
-    Push(e);
+    Push(KeyEvent(InputEvent::Type::KeyUp, key));
 }
 void ScriptedInput::MoveMouse(Vec2 p) {
-    InputEvent e = Make(InputEvent::Type::MouseMove);
-    e.position = p;
-    Push(e);
+    Push(Make(InputEvent::Type::MouseMove, p));
 }
 void ScriptedInput::MoveMouseBy(Vec2 p, Vec2 motion) {
-    InputEvent e = Make(InputEvent::Type::MouseMove);
-    e.position = p;
+    InputEvent e = Make(InputEvent::Type::MouseMove, p);
     e.motion = motion;
     e.hasMotion = true;
     Push(e);
 }
 void ScriptedInput::PressMouse(MouseButton button, Vec2 p) {
-    InputEvent e = Make(InputEvent::Type::MouseDown);
-    e.button = button;
-    e.position = p;
-    Push(e);
+    Push(ButtonEvent(InputEvent::Type::MouseDown, button, p));
 }
 void ScriptedInput::ReleaseMouse(MouseButton button, Vec2 p) {
-    InputEvent e = Make(InputEvent::Type::MouseUp);
-    e.button = button;
-    e.position = p;
-    Push(e);
+    Push(ButtonEvent(InputEvent::Type::MouseUp, button, p));
 }
 void ScriptedInput::Scroll(Vec2 amount) {
-    InputEvent e = Make(InputEvent::Type::Wheel);
-    e.position = amount;
-    Push(e);
+    Push(Make(InputEvent::Type::Wheel, amount));
 }
 void ScriptedInput::FingerDown(int finger, Vec2 p) {
-    InputEvent e = Make(InputEvent::Type::FingerDown);
-    e.finger = finger;
-    e.position = p;
-    Push(e);
+    Push(FingerEvent(InputEvent::Type::FingerDown, finger, p));
 }
 void ScriptedInput::FingerMove(int finger, Vec2 p) {
-    InputEvent e = Make(InputEvent::Type::FingerMove);
-    e.finger = finger;
-    e.position = p;
-    Push(e);
+    Push(FingerEvent(InputEvent::Type::FingerMove, finger, p));
 }
 void ScriptedInput::FingerUp(int finger, Vec2 p) {
-    InputEvent e = Make(InputEvent::Type::FingerUp);
-    e.finger = finger;
-    e.position = p;
-    Push(e);
+    Push(FingerEvent(InputEvent::Type::FingerUp, finger, p));
 }
 void ScriptedInput::FingerCancel(int finger) {
-    InputEvent e = Make(InputEvent::Type::FingerCancel);
-    e.finger = finger;
-    Push(e);
+    Push(FingerEvent(InputEvent::Type::FingerCancel, finger));
 }
 void ScriptedInput::TypeText(std::string utf8) {
     InputEvent e = Make(InputEvent::Type::Text);
