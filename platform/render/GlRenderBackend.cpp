@@ -99,21 +99,27 @@ out vec4 fragColor;
 void main() { fragColor = vColor * texture(uTex, vUv); }
 )";
 
+// Reads a shader's compile or a program's link status; on failure keeps the log in *error and
+// deletes the object, so both steps report the same way.
+template <class GetStatus, class GetLog, class Delete>
+GLuint Checked(GLuint object, GLenum status, GetStatus getStatus, GetLog getLog, Delete remove,
+               std::string* error) {
+    GLint ok = 0;
+    getStatus(object, status, &ok);
+    if (ok) return object;
+    char log[1024] = {};
+    getLog(object, sizeof log, nullptr, log);
+    if (error) *error = log;
+    remove(object);
+    return 0;
+}
+
 GLuint Compile(GLenum type, const char* body, std::string* error) {
     GLuint s = glCreateShader(type);
     const char* parts[2] = {ShaderPrefix(), body};
     glShaderSource(s, 2, parts, nullptr);
     glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        if (error) *error = log;
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
+    return Checked(s, GL_COMPILE_STATUS, glGetShaderiv, glGetShaderInfoLog, glDeleteShader, error);
 }
 
 GLuint Link(const char* vs, const char* fs, std::string* error) {
@@ -129,16 +135,15 @@ GLuint Link(const char* vs, const char* fs, std::string* error) {
     glLinkProgram(p);
     glDeleteShader(v);
     glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetProgramInfoLog(p, sizeof log, nullptr, log);
-        if (error) *error = log;
-        glDeleteProgram(p);
-        return 0;
-    }
-    return p;
+    return Checked(p, GL_LINK_STATUS, glGetProgramiv, glGetProgramInfoLog, glDeleteProgram, error);
+}
+
+// Filtering and wrapping of the bound 2D texture.
+void SetSampling(GLint filter, GLint wrap) {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
 }
 
 struct FlatVertex {
@@ -168,6 +173,8 @@ struct GlRenderBackend::State {
     void EnsureTarget(int w, int h);
     GpuMesh& MeshOf(Mesh& m);
     GLuint TextureOf(Texture* t);
+    void UseFlat(const Mat4& proj, const std::vector<FlatVertex>& v, const uint32_t* idx,
+                 size_t indexCount);
     void DrawFlat(const std::vector<FlatVertex>& v, const std::vector<uint32_t>& idx, size_t first,
                   size_t count, GLuint texture);
     void DrawCamera(const FrameScene& f, const CameraView& cam);
@@ -186,8 +193,7 @@ std::unique_ptr<GlRenderBackend> GlRenderBackend::Create(std::function<void()> p
     glGenTextures(1, &s->white);
     glBindTexture(GL_TEXTURE_2D, s->white);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    SetSampling(GL_NEAREST, GL_REPEAT);
 
     glGenVertexArrays(1, &s->flatVao);
     glGenBuffers(1, &s->flatVbo);
@@ -242,10 +248,7 @@ void GlRenderBackend::State::EnsureTarget(int w, int h) {
     for (GLuint t : {color, history}) {
         glBindTexture(GL_TEXTURE_2D, t);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        SetSampling(GL_LINEAR, GL_CLAMP_TO_EDGE);
     }
     glBindRenderbuffer(GL_RENDERBUFFER, depth);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
@@ -295,12 +298,24 @@ GLuint GlRenderBackend::State::TextureOf(Texture* t) {
     glBindTexture(GL_TEXTURE_2D, g);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  t->pixels().data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    SetSampling(GL_LINEAR, GL_REPEAT);
     t->backendRevision = t->revision();
     return g;
+}
+
+// Selects the flat program with `proj` and streams the vertices and indices into its buffers.
+void GlRenderBackend::State::UseFlat(const Mat4& proj, const std::vector<FlatVertex>& v,
+                                     const uint32_t* idx, size_t indexCount) {
+    glUseProgram(flatProgram);
+    glUniformMatrix4fv(glGetUniformLocation(flatProgram, "uProj"), 1, GL_FALSE, proj.m);
+    glUniform1i(glGetUniformLocation(flatProgram, "uTex"), 0);
+    glBindVertexArray(flatVao);
+    glBindBuffer(GL_ARRAY_BUFFER, flatVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(FlatVertex)), v.data(),
+                 GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, flatIbo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexCount * sizeof(uint32_t)),
+                 idx, GL_STREAM_DRAW);
 }
 
 void GlRenderBackend::State::DrawFlat(const std::vector<FlatVertex>& v,
@@ -395,17 +410,7 @@ void GlRenderBackend::State::DrawCamera(const FrameScene& f, const CameraView& c
                 v.push_back({q.x, q.y, q.z, 0, 0, c.r, c.g, c.b, c.a});
             idx.insert(idx.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
         }
-        glUseProgram(flatProgram);
-        glUniformMatrix4fv(glGetUniformLocation(flatProgram, "uProj"), 1, GL_FALSE, viewProj.m);
-        glUniform1i(glGetUniformLocation(flatProgram, "uTex"), 0);
-        glBindVertexArray(flatVao);
-        glBindBuffer(GL_ARRAY_BUFFER, flatVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(FlatVertex)),
-                     v.data(), GL_STREAM_DRAW);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, flatIbo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(),
-                     GL_STREAM_DRAW);
+        UseFlat(viewProj, v, idx.data(), idx.size());
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE);
         glDepthMask(GL_FALSE);
@@ -431,16 +436,7 @@ void GlRenderBackend::State::DrawCamera(const FrameScene& f, const CameraView& c
         Mat4 proj = Mat4::Ortho2D(W, -H);
         proj.at(1, 3) = -1.0f;
         glViewport(0, 0, width, height);
-        glUseProgram(flatProgram);
-        glUniformMatrix4fv(glGetUniformLocation(flatProgram, "uProj"), 1, GL_FALSE, proj.m);
-        glBindVertexArray(flatVao);
-        glBindBuffer(GL_ARRAY_BUFFER, flatVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(FlatVertex)),
-                     v.data(), GL_STREAM_DRAW);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, flatIbo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(),
-                     GL_STREAM_DRAW);
+        UseFlat(proj, v, idx.data(), idx.size());
         DrawFlat(v, idx, 0, idx.size(), history);
         glDisable(GL_BLEND);
     }
@@ -463,18 +459,8 @@ void GlRenderBackend::State::DrawCanvas(const FrameScene& f) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_SCISSOR_TEST);
-    glUseProgram(flatProgram);
     Mat4 proj = Mat4::Ortho2D(static_cast<float>(width), static_cast<float>(height));
-    glUniformMatrix4fv(glGetUniformLocation(flatProgram, "uProj"), 1, GL_FALSE, proj.m);
-    glUniform1i(glGetUniformLocation(flatProgram, "uTex"), 0);
-    glBindVertexArray(flatVao);
-    glBindBuffer(GL_ARRAY_BUFFER, flatVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(FlatVertex)), v.data(),
-                 GL_STREAM_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, flatIbo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(canvas->indices().size() * sizeof(uint32_t)),
-                 canvas->indices().data(), GL_STREAM_DRAW);
+    UseFlat(proj, v, canvas->indices().data(), canvas->indices().size());
     for (const DrawBatch2D& b : canvas->batches()) {
         // Clip rectangles are top-left based; GL scissors from the bottom left.
         GLint cx = static_cast<GLint>(b.clip.x * sx);
