@@ -4,34 +4,14 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <set>
-#include <sstream>
 
-#include "platform/render/ImageFile.h"
 #include "tests/app/GameProcess.h"
 #include "tests/harness/Harness.h"
+#include "tests/harness/Screenshot.h"
 
 namespace sf::test {
 namespace {
-
-std::shared_ptr<Texture> ReadPng(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return DecodePng(path.filename().string(), bytes.str());
-}
-
-size_t Colours(const Texture& picture) {
-    std::set<uint32_t> colours;
-    for (int y = 0; y < picture.height(); y += 4)
-        for (int x = 0; x < picture.width(); x += 4) {
-            Color32 c = picture.GetPixel(x, y);
-            colours.insert(static_cast<uint32_t>(c.r) << 16 | c.g << 8 | c.b);
-        }
-    return colours.size();
-}
 
 // Share of sampled pixels whose colour differs by more than a little in some channel.
 double ChangedShare(const Texture& a, const Texture& b) {
@@ -47,7 +27,7 @@ double ChangedShare(const Texture& a, const Texture& b) {
 }
 
 TEST(GameScreenshot, TheSpawnedViewIsAPictureUnlikeTheOverview) {
-    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
+    if (!HasProgram("xvfb-run"))
         GTEST_SKIP() << "xvfb-run is not installed: no X display to take the screenshot on";
     TempFolder folder;
     auto env = IsolatedEnvironment(folder.path());
@@ -83,14 +63,15 @@ TEST(GameScreenshot, TheSpawnedViewIsAPictureUnlikeTheOverview) {
         folder.path(), "overview"));
     ASSERT_EQ(tool.Wait(120), 0) << tool.Stderr();
 
-    auto a = ReadPng(shot), b = ReadPng(overview);
+    auto a = ReadPng(shot, shot.filename().string());
+    auto b = ReadPng(overview, overview.filename().string());
     ASSERT_NE(a, nullptr);
     ASSERT_NE(b, nullptr);
     ASSERT_EQ(a->width(), b->width());
     ASSERT_EQ(a->height(), b->height());
     // The viewer's overview is a picture of the map too, so the comparison means something.
-    EXPECT_GT(Colours(*b), 8u);
-    EXPECT_GT(Colours(*a), 8u);
+    EXPECT_GT(SampledColours(*b, 4), 8u);
+    EXPECT_GT(SampledColours(*a, 4), 8u);
     EXPECT_GT(ChangedShare(*a, *b), 0.2);
 }
 

@@ -4,30 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <fstream>
 #include <map>
-#include <set>
-#include <sstream>
 #include <string>
-#include <vector>
 
 #include "content/src/ContentScenes.h"
-#include "platform/render/ImageFile.h"
 #include "tests/harness/Harness.h"
+#include "tests/harness/Screenshot.h"
 
 namespace sf::test {
 namespace {
 
 constexpr int kWidth = 480;
 constexpr int kHeight = 270;
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 struct Look {
     size_t colours = 0;
@@ -60,29 +48,26 @@ Look Measure(const Texture& picture) {
 }
 
 TEST(MapScreenshotTest, EveryMapRendersItsOwnLitPicture) {
-    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
+    if (!HasProgram("xvfb-run"))
         GTEST_SKIP() << "xvfb-run is not installed: no display to render the maps on";
     TempFolder folder;
     std::map<std::string, Look> looks;
     for (const std::string& map : content::MatchMapNames()) {
         SCOPED_TRACE(map);
         std::string png = (folder.path() / (map + ".png")).string();
-        std::string log = (folder.path() / (map + ".log")).string();
         // Mesa keeps its JIT allocations to process exit; leak checks would blame them on us.
-        std::string cmd =
+        LoggedRun run = RunLogged(
             "ASAN_OPTIONS=detect_leaks=0 env -u SDL_VIDEODRIVER "
             "SDL_AUDIODRIVER=dummy timeout 60 xvfb-run -a " +
-            std::string(SITEFALL_MAPSHOT_APP) + " --map " + map + " --screenshot " + png +
-            " --frames 2 --width " + std::to_string(kWidth) + " --height " +
-            std::to_string(kHeight) + " > " + log + " 2>&1";
-        int rc = std::system(cmd.c_str());
-        std::string output = ReadAll(log);
-        if (rc != 0 && output.find("No GL window") != std::string::npos)
-            GTEST_SKIP() << "no GL available: " << output;
-        ASSERT_EQ(rc, 0) << output;
+                std::string(SITEFALL_MAPSHOT_APP) + " --map " + map + " --screenshot " + png +
+                " --frames 2 --width " + std::to_string(kWidth) + " --height " +
+                std::to_string(kHeight),
+            folder.path() / (map + ".log"));
+        if (run.noGl()) GTEST_SKIP() << "no GL available: " << run.output;
+        ASSERT_EQ(run.exitCode, 0) << run.output;
 
-        auto picture = DecodePng(map, ReadAll(png));
-        ASSERT_NE(picture, nullptr) << output;
+        auto picture = ReadPng(png, map);
+        ASSERT_NE(picture, nullptr) << run.output;
         ASSERT_EQ(picture->width(), kWidth);
         ASSERT_EQ(picture->height(), kHeight);
         Look look = Measure(*picture);

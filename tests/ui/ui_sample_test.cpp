@@ -5,12 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "app/UiSample.h"
-#include "platform/render/ImageFile.h"
 #include "tests/harness/Harness.h"
+#include "tests/harness/Screenshot.h"
 
 namespace sf::test {
 namespace {
@@ -37,27 +35,18 @@ class UiSampleScreenshot : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(UiSampleScreenshot, BothToolkitsDrawInThreeLanguages) {
     std::string launcher = GetParam();
-    if (launcher.find("xvfb-run") != std::string::npos &&
-        std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
+    if (launcher.find("xvfb-run") != std::string::npos && !HasProgram("xvfb-run"))
         GTEST_SKIP() << "xvfb-run is not installed: no GL display to take a screenshot on";
     TempFolder folder;
     std::string png = (folder.path() / "ui.png").string();
-    std::string log = (folder.path() / "run.log").string();
     // A few frames: fonts asked for in one pass are baked for the next.
-    std::string cmd = launcher + " " + SITEFALL_GAME + " --ui-sample --screenshot " + png +
-                      " --frames 5 --width 1000 --height 562 > " + log + " 2>&1";
-    int rc = std::system(cmd.c_str());
-    std::ifstream logFile(log);
-    std::stringstream logText;
-    logText << logFile.rdbuf();
-    if (rc != 0 && logText.str().find("No GL window") != std::string::npos)
-        GTEST_SKIP() << "no GL available: " << logText.str();
-    ASSERT_EQ(rc, 0) << logText.str();
+    LoggedRun run = RunLogged(launcher + " " + SITEFALL_GAME + " --ui-sample --screenshot " + png +
+                                  " --frames 5 --width 1000 --height 562",
+                              folder.path() / "run.log");
+    if (run.noGl()) GTEST_SKIP() << "no GL available: " << run.output;
+    ASSERT_EQ(run.exitCode, 0) << run.output;
 
-    std::ifstream in(png, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    auto picture = DecodePng("ui", bytes.str());
+    auto picture = ReadPng(png, "ui");
     ASSERT_NE(picture, nullptr);
     ASSERT_EQ(picture->width(), 1000);
     ASSERT_EQ(picture->height(), 562);
