@@ -9,10 +9,8 @@
 #include "platform/anim/BoneOverride.h"
 #include "platform/anim/ClipPlayer.h"
 #include "platform/anim/StateEnterListener.h"
-#include "platform/engine/Context.h"
 #include "platform/engine/Node.h"
-#include "platform/engine/Runner.h"
-#include "tests/harness/Harness.h"
+#include "tests/harness/TestDevice.h"
 
 namespace sf::test {
 namespace {
@@ -31,22 +29,12 @@ std::shared_ptr<AnimationClip> Slide(const std::string& name, const std::string&
     return c;
 }
 
-struct ClipTest : ::testing::Test {
-    TempFolder folder;
-    std::unique_ptr<Context> ctx;
-    std::unique_ptr<Runner> runner;
+struct ClipTest : ::testing::Test, TestDevice {
     Node *root, *hips, *spine, *arm;
     ClipPlayer* player;
 
     ClipTest() {
-        ContextOptions o;
-        o.configFolder = folder.path() / "c";
-        o.dataFolder = folder.path() / "d";
-        o.echoLog = false;
-        ctx = std::make_unique<Context>(o);
-        Context::SetCurrent(ctx.get());
         ctx->AddService<AnimationSystem>(*ctx);
-        runner = std::make_unique<Runner>(*ctx);
         root = ctx->world.CreateNode("Body");
         hips = ctx->world.CreateNode("Hips", root);
         spine = ctx->world.CreateNode("Spine", hips);

@@ -8,10 +8,8 @@
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/engine/Context.h"
 #include "platform/engine/Node.h"
-#include "platform/engine/Runner.h"
-#include "tests/harness/Harness.h"
+#include "tests/harness/TestDevice.h"
 
 namespace sf::test {
 namespace {
@@ -22,22 +20,12 @@ std::shared_ptr<AudioClip> Tone(float seconds) {
                                        std::vector<int16_t>(static_cast<size_t>(seconds * 1000)));
 }
 
-struct AudioTest : ::testing::Test {
-    TempFolder folder;
-    std::unique_ptr<Context> ctx;
-    std::unique_ptr<Runner> runner;
+struct AudioTest : ::testing::Test, TestDevice {
     Audio* audio;
     AudioSource* source;
 
     AudioTest() {
-        ContextOptions o;
-        o.configFolder = folder.path() / "c";
-        o.dataFolder = folder.path() / "d";
-        o.echoLog = false;
-        ctx = std::make_unique<Context>(o);
-        Context::SetCurrent(ctx.get());
         audio = &ctx->AddService<Audio>(*ctx, nullptr);
-        runner = std::make_unique<Runner>(*ctx);
         source = ctx->world.CreateNode("Speaker")->AddComponent<AudioSource>();
     }
     void Seconds(float s, float step = 0.1f) {

@@ -13,35 +13,19 @@
 #include "platform/physics/MeshCollider.h"
 #include "platform/render/NullRenderBackend.h"
 #include "platform/render/Renderer.h"
-#include "tests/harness/Harness.h"
+#include "tests/harness/TestDevice.h"
 
 namespace sf::content {
 namespace {
 
-class ContentContext : public ::testing::Test {
-protected:
-    ContentContext() {
-        ContextOptions options;
-        options.configFolder = folder_.path() / "config";
-        options.dataFolder = folder_.path() / "data";
-        options.echoLog = false;
-        context_ = std::make_unique<Context>(options);
-        Context::SetCurrent(context_.get());
-    }
-    ~ContentContext() override {
-        context_.reset();
-        Context::SetCurrent(nullptr);
-    }
-    test::TempFolder folder_;
-    std::unique_ptr<Context> context_;
-};
+class ContentContext : public ::testing::Test, protected test::TestDevice {};
 
 TEST_F(ContentContext, LoadedMapHasTheNamedNodesZonesAndColliders) {
     MapData map;
-    ASSERT_TRUE(LoadMapFile("Dust2", map, context_->log));
-    MapLoadResult result = BuildMapScene(*context_, map);
+    ASSERT_TRUE(LoadMapFile("Dust2", map, ctx->log));
+    MapLoadResult result = BuildMapScene(*ctx, map);
     ASSERT_NE(result.geometryRoot, nullptr);
-    World& world = context_->world;
+    World& world = ctx->world;
     Node* refs = world.Find("_ReferencePoints");
     ASSERT_NE(refs, nullptr);
     for (const char* child : {"WelcomeCamera", "Hegrenades", "SpawnPoints", "SpawnPointsNormal"})
@@ -71,7 +55,7 @@ TEST_F(ContentContext, LoadedMapHasTheNamedNodesZonesAndColliders) {
     EXPECT_FALSE(world.FindAllWithTag("Metal").empty());
     EXPECT_FALSE(world.FindAllWithTag("Walo").empty());
     EXPECT_TRUE(result.navigationBuilt) << result.navigationError;
-    EXPECT_NE(Navigation::Of(*context_).mesh(), nullptr);
+    EXPECT_NE(Navigation::Of(*ctx).mesh(), nullptr);
 }
 
 class RenderedMap : public ContentContext, public ::testing::WithParamInterface<const char*> {};
@@ -79,11 +63,11 @@ class RenderedMap : public ContentContext, public ::testing::WithParamInterface<
 TEST_P(RenderedMap, HandsTheRendererACameraLightsAndEveryShape) {
     auto backend = std::make_unique<NullRenderBackend>();
     NullRenderBackend* null = backend.get();
-    Renderer& renderer = context_->AddService<Renderer>(*context_, std::move(backend));
+    Renderer& renderer = ctx->AddService<Renderer>(*ctx, std::move(backend));
     MapData map;
-    ASSERT_TRUE(LoadMapFile(GetParam(), map, context_->log));
-    BuildMapScene(*context_, map);
-    context_->world.RunStarts();
+    ASSERT_TRUE(LoadMapFile(GetParam(), map, ctx->log));
+    BuildMapScene(*ctx, map);
+    ctx->world.RunStarts();
     renderer.Render();
     EXPECT_EQ(null->lastCameraCount, 1u);  // the welcome camera
     EXPECT_EQ(null->lastLightCount, map.lights.size());
@@ -105,10 +89,10 @@ class NavigationOfMap : public ContentContext, public ::testing::WithParamInterf
 
 TEST_P(NavigationOfMap, BotsReachBothSitesAndEveryWaypoint) {
     MapData map;
-    ASSERT_TRUE(LoadMapFile(GetParam(), map, context_->log));
-    MapLoadResult result = BuildMapScene(*context_, map);
+    ASSERT_TRUE(LoadMapFile(GetParam(), map, ctx->log));
+    MapLoadResult result = BuildMapScene(*ctx, map);
     ASSERT_TRUE(result.navigationBuilt) << result.navigationError;
-    const NavMesh& nav = *Navigation::Of(*context_).mesh();
+    const NavMesh& nav = *Navigation::Of(*ctx).mesh();
     const Vec3 near{0.6f, 1.0f, 0.6f};
     auto onMesh = [&](Vec3 p) {
         Vec3 q;
@@ -147,16 +131,16 @@ TEST_F(ContentContext, RegisteredScenesLoadByNameAndBuildIndex) {
         EXPECT_NE(c.world.Find("MenuButtons"), nullptr);  // nodes exist before the setup runs
     });
     for (const auto& name : MatchMapNames())
-        EXPECT_TRUE(context_->scenes.Has(name)) << name;
-    ASSERT_TRUE(context_->scenes.LoadNow(2));
+        EXPECT_TRUE(ctx->scenes.Has(name)) << name;
+    ASSERT_TRUE(ctx->scenes.LoadNow(2));
     EXPECT_EQ(menuSetups, 1);
-    EXPECT_NE(context_->world.Find("ConnectMenu"), nullptr);
-    ASSERT_TRUE(context_->scenes.LoadNow("Sonic"));
-    EXPECT_EQ(context_->world.Find("ConnectMenu"), nullptr);  // the menu went with the load
-    EXPECT_NE(context_->world.Find("_ReferencePoints"), nullptr);
+    EXPECT_NE(ctx->world.Find("ConnectMenu"), nullptr);
+    ASSERT_TRUE(ctx->scenes.LoadNow("Sonic"));
+    EXPECT_EQ(ctx->world.Find("ConnectMenu"), nullptr);  // the menu went with the load
+    EXPECT_NE(ctx->world.Find("_ReferencePoints"), nullptr);
     for (int index : {0, 1, 3})
-        EXPECT_TRUE(context_->scenes.LoadNow(index)) << index;
-    for (const auto& line : context_->log.lines())
+        EXPECT_TRUE(ctx->scenes.LoadNow(index)) << index;
+    for (const auto& line : ctx->log.lines())
         EXPECT_NE(line.level, LogLevel::Error) << line.text;
 }
 

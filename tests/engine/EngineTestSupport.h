@@ -6,29 +6,18 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/Context.h"
 #include "platform/engine/Node.h"
-#include "platform/engine/Runner.h"
-#include "tests/harness/Harness.h"
+#include "tests/harness/TestDevice.h"
 
 namespace sf::test {
 
-struct EngineFixtureBase {
-    TempFolder folder;
-    // Declared before the context: components still write to it while the context shuts down.
+// A base of its own, built before the device and destroyed after it: components still write to
+// the journal while the context shuts down.
+struct JournalHolder {
     std::vector<std::string> journal;
-    std::unique_ptr<Context> ctx;
-    std::unique_ptr<Runner> runner;
+};
 
-    EngineFixtureBase() {
-        ContextOptions o;
-        o.configFolder = folder.path() / "config";
-        o.dataFolder = folder.path() / "data";
-        o.echoLog = false;
-        ctx = std::make_unique<Context>(o);
-        runner = std::make_unique<Runner>(*ctx);
-        Context::SetCurrent(ctx.get());
-    }
+struct EngineFixtureBase : JournalHolder, TestDevice {
     void Frame(float seconds = 0.02f) { runner->Step(seconds); }
 };
 

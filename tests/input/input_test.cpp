@@ -5,30 +5,20 @@
 
 #include <memory>
 
-#include "platform/engine/Context.h"
-#include "platform/engine/Runner.h"
 #include "platform/input/Input.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/render/Screen.h"
-#include "tests/harness/Harness.h"
+#include "tests/harness/TestDevice.h"
 
 namespace sf::test {
 namespace {
 
-struct InputTest : ::testing::Test {
-    TempFolder folder;
-    std::unique_ptr<Context> ctx;
-    std::unique_ptr<Runner> runner;
+struct InputTest : ::testing::Test, TestDevice {
     Screen* screen = nullptr;
     Input* input = nullptr;
     ScriptedInput* script = nullptr;
 
     InputTest() {
-        ContextOptions o;
-        o.configFolder = folder.path() / "c";
-        o.dataFolder = folder.path() / "d";
-        o.echoLog = false;
-        ctx = std::make_unique<Context>(o);
         screen = &ctx->AddService<Screen>();
         // A phone of 2340 x 1080 rendering at 1000 x 461.
         screen->SetWindowSize(2340, 1080);
@@ -36,7 +26,6 @@ struct InputTest : ::testing::Test {
         auto s = std::make_unique<ScriptedInput>();
         script = s.get();
         input = &ctx->AddService<Input>(std::move(s), screen);
-        runner = std::make_unique<Runner>(*ctx);
     }
     void Frame() { runner->Step(0.02f); }
     std::vector<TouchPhase> Phases() const {

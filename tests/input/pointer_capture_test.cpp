@@ -4,29 +4,19 @@
 
 #include <memory>
 
-#include "platform/engine/Context.h"
-#include "platform/engine/Runner.h"
 #include "platform/input/Input.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/render/Screen.h"
-#include "tests/harness/Harness.h"
+#include "tests/harness/TestDevice.h"
 
 namespace sf::test {
 namespace {
 
-struct PointerCaptureTest : ::testing::Test {
-    TempFolder folder;
-    std::unique_ptr<Context> ctx;
-    std::unique_ptr<Runner> runner;
+struct PointerCaptureTest : ::testing::Test, TestDevice {
     Input* input = nullptr;
     ScriptedInput* script = nullptr;
 
     PointerCaptureTest() {
-        ContextOptions o;
-        o.configFolder = folder.path() / "c";
-        o.dataFolder = folder.path() / "d";
-        o.echoLog = false;
-        ctx = std::make_unique<Context>(o);
         Screen& screen = ctx->AddService<Screen>();
         // A 2000 x 1000 window rendering at 1000 x 500: one logical pixel is two window pixels.
         screen.SetWindowSize(2000, 1000);
@@ -34,7 +24,6 @@ struct PointerCaptureTest : ::testing::Test {
         auto s = std::make_unique<ScriptedInput>();
         script = s.get();
         input = &ctx->AddService<Input>(std::move(s), &screen);
-        runner = std::make_unique<Runner>(*ctx);
     }
     void Frame() { runner->Step(0.02f); }
 };

@@ -4,37 +4,25 @@
 
 #include <memory>
 
-#include "platform/engine/Context.h"
-#include "platform/engine/Runner.h"
 #include "platform/render/NullRenderBackend.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Screen.h"
-#include "tests/harness/Harness.h"
+#include "tests/harness/TestDevice.h"
 
 namespace sf::test {
 
-struct RenderFixture {
-    TempFolder folder;
-    std::unique_ptr<Context> ctx;
-    std::unique_ptr<Runner> runner;
+struct RenderFixture : TestDevice {
     Screen* screen = nullptr;
     Renderer* renderer = nullptr;
     NullRenderBackend* backend = nullptr;
 
     RenderFixture() {
-        ContextOptions o;
-        o.configFolder = folder.path() / "config";
-        o.dataFolder = folder.path() / "data";
-        o.echoLog = false;
-        ctx = std::make_unique<Context>(o);
-        Context::SetCurrent(ctx.get());
         screen = &ctx->AddService<Screen>();
         screen->SetWindowSize(2000, 1000);
         screen->SetResolution(1000, 500, false);
         auto b = std::make_unique<NullRenderBackend>();
         backend = b.get();
         renderer = &ctx->AddService<Renderer>(*ctx, std::move(b));
-        runner = std::make_unique<Runner>(*ctx);
     }
     void Frame(float seconds = 1.0f / 60.0f) { runner->Step(seconds); }
 };
