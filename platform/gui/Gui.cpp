@@ -231,6 +231,13 @@ void Gui::Record(GuiControlKind kind, Rect screen, std::string_view caption, boo
     recordedNow_.push_back({kind, screen, PlainCaption(caption), enabled && on, nextName_});
 }
 
+void Gui::RecordPointerControl(GuiControlKind kind, Rect screen, std::string_view caption,
+                               bool on) {
+    Record(kind, screen, caption, on);
+    if (area().clip.Overlaps(screen)) blockRects_.push_back(screen);
+    nextName_.clear();
+}
+
 std::string Gui::Family(const GuiStyle& style) const {
     return style.font.empty() ? skin.font : style.font;
 }
@@ -382,9 +389,7 @@ bool Gui::Button(Rect rect, const std::string& text, const GuiStyle* style) {
     const GuiStyleState& state = StateFor(st, hovered, held, false);
     DrawBackground(s, st, state);
     DrawText(s, text, st, state);
-    Record(GuiControlKind::Button, s, text);
-    if (area().clip.Overlaps(s)) blockRects_.push_back(s);
-    nextName_.clear();
+    RecordPointerControl(GuiControlKind::Button, s, text);
     return pressed;
 }
 
@@ -405,9 +410,7 @@ bool Gui::Button(Rect rect, const std::shared_ptr<Texture>& image, const GuiStyl
         DrawImage(r, image, {0, 0, 1, 1},
                   WithAlpha(Mul(contentColor, color), enabled ? 1.0f : 0.5f));
     }
-    Record(GuiControlKind::Button, s, image ? image->name() : std::string());
-    if (area().clip.Overlaps(s)) blockRects_.push_back(s);
-    nextName_.clear();
+    RecordPointerControl(GuiControlKind::Button, s, image ? image->name() : std::string());
     return pressed;
 }
 
@@ -430,9 +433,7 @@ bool Gui::Toggle(Rect rect, bool value, const std::string& text, const GuiStyle*
             U32(WithAlpha(Mul(state.textColor, color), Alpha())));
     }
     DrawText(s, text, st, state);
-    Record(GuiControlKind::Toggle, s, text, value);
-    if (area().clip.Overlaps(s)) blockRects_.push_back(s);
-    nextName_.clear();
+    RecordPointerControl(GuiControlKind::Toggle, s, text, value);
     return value;
 }
 
@@ -482,9 +483,7 @@ std::string Gui::TextField(Rect rect, const std::string& text, int maxLength,
     // Text given by code may be longer than the limit; only what the player types is capped.
     if (result != text && maxLength > 0)
         result = utf8::Truncate(result, static_cast<size_t>(maxLength));
-    Record(GuiControlKind::TextField, s, result);
-    if (area().clip.Overlaps(s)) blockRects_.push_back(s);
-    nextName_.clear();
+    RecordPointerControl(GuiControlKind::TextField, s, result);
     return result;
 }
 
@@ -521,9 +520,7 @@ float Gui::HorizontalSlider(Rect rect, float value, float left, float right) {
     ImGui::PopStyleColor(5);
     ImGui::PopStyleVar(2);
     ImGui::PopID();
-    Record(GuiControlKind::Slider, s, std::string());
-    if (area().clip.Overlaps(s)) blockRects_.push_back(s);
-    nextName_.clear();
+    RecordPointerControl(GuiControlKind::Slider, s, std::string());
     // An untouched slider hands back the caller's value, even outside the range.
     return v == std::clamp(value, lo, hi) ? value : v;
 }

@@ -180,6 +180,10 @@ private:
         return style ? *style : fallback;
     }
     void Record(GuiControlKind kind, Rect screen, std::string_view caption, bool on = true);
+    // Records a control that takes the pointer: where it shows, the pointer counts as over the
+    // GUI, and the control name set for it is used up.
+    void RecordPointerControl(GuiControlKind kind, Rect screen, std::string_view caption,
+                              bool on = true);
     // Drawing into the current ImGui window.
     void DrawBackground(Rect screen, const GuiStyle& style, const GuiStyleState& state);
     void DrawText(Rect screen, const std::string& text, const GuiStyle& style,
