@@ -31,6 +31,16 @@ constexpr float kKnifeWalk = 7.1f;
 constexpr float kHeavyGunWalk = 6.0f;
 // A body part code that marks fall damage in the damage record.
 constexpr int kFallBodyPart = -35;
+
+// The node a ladder zone is climbed along: the one its script names, or the zone itself.
+sf::Node* LadderNode(sf::Node* zone) {
+    auto* ladder = zone->GetComponent<LadderScript>();
+    return ladder && ladder->thisT ? ladder->thisT.Get() : zone;
+}
+
+bool IsBombSite(const std::string& tag) {
+    return tag == "A" || tag == "B";
+}
 }  // namespace
 
 FPSController::FPSController() = default;
@@ -313,14 +323,13 @@ void FPSController::OnTriggerEnter(sf::Collider* other) {
     sf::Node* zone = other->node();
     const std::string& tag = zone->tag;
     if (tag == "Ladder") {
-        auto* ladder = zone->GetComponent<LadderScript>();
-        AssignLadder(ladder && ladder->thisT ? ladder->thisT.Get() : zone);
+        AssignLadder(LadderNode(zone));
     } else if (tag == "Sea") {
         gravity = 4.5f;
         crouchSpeed = 2.5f;
         jumpSpeed = 5;
         walkSpeed = kCrouchOrWaterWalk;
-    } else if (tag == "A" || tag == "B") {
+    } else if (IsBombSite(tag)) {
         C4tg = true;
     } else if (tag == "C4") {
         if (pn && pn->playerTeam == TeamA) Diffusetg = true;
@@ -338,14 +347,13 @@ void FPSController::OnTriggerExit(sf::Collider* other) {
     sf::Node* zone = other->node();
     const std::string& tag = zone->tag;
     if (tag == "Ladder") {
-        auto* ladder = zone->GetComponent<LadderScript>();
-        RemoveLadder(ladder && ladder->thisT ? ladder->thisT.Get() : zone);
+        RemoveLadder(LadderNode(zone));
     } else if (tag == "Sea") {
         gravity = 20;
         walkSpeed = isCrouching ? kCrouchOrWaterWalk : kDefaultWalk;
         crouchSpeed = 4;
         jumpSpeed = 8;
-    } else if (tag == "A" || tag == "B") {
+    } else if (IsBombSite(tag)) {
         C4tg = false;
     } else if (tag == "C4") {
         if (pn && pn->playerTeam == TeamA) Diffusetg = false;
