@@ -23,6 +23,7 @@ using sf::Vec3;
 using template_parts::Child;
 using template_parts::Part;
 using template_parts::SharedMaterial;
+using template_parts::SpatialSource;
 
 namespace {
 
@@ -44,13 +45,6 @@ const TeamLook kLooks[2] = {
     {kBotTemplateA, "Ai", "Bot/UniformA", {0.2f, 0.27f, 0.42f, 1}, "sounds/shot_m4a1.wav"},
     {kBotTemplateB, "AiTr", "Bot/UniformB", {0.6f, 0.5f, 0.32f, 1}, "sounds/shot_ak47.wav"},
 };
-
-sf::AudioSource* SpatialSource(Node* n, float minDistance) {
-    auto* s = n->AddComponent<sf::AudioSource>();
-    s->spatialBlend = 1;
-    s->minDistance = minDistance;
-    return s;
-}
 
 }  // namespace
 

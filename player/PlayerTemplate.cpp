@@ -30,19 +30,16 @@
 
 using sf::Node;
 using sf::Vec3;
+using template_parts::Child;
+using template_parts::Part;
+using template_parts::SharedMaterial;
+using template_parts::SpatialSource;
 
 namespace {
 
 constexpr float kCapsuleHeight = 2.0f;
 constexpr float kCapsuleRadius = 0.4f;
 constexpr float kEyeHeight = 1.05f;
-
-Node* Child(sf::Context& ctx, Node* parent, const char* name, Vec3 local = {}, bool active = true) {
-    Node* n = ctx.world.CreateNode(name, parent);
-    n->SetLocalPosition(local);
-    n->SetActive(active);
-    return n;
-}
 
 // One team's first-person set: the loadout, its camera with the pitch look, and the weapon
 // holder (with a rifle in view until the loadout brings its own models).
@@ -55,8 +52,7 @@ Node* FirstPersonSet(sf::Context& ctx, Node* root, const char* name, const char*
     camera->AddComponent<FPSMouseLook>()->axes = RotationAxes::MouseY;
     Node* holder = Child(ctx, camera, "WeaponHolder", {0.22f, -0.25f, 0.35f});
     Node* rifle = sf::Models::BuildRifle(
-        ctx, "Rifle",
-        template_parts::SharedMaterial(ctx, "Player/Rifle", {0.14f, 0.14f, 0.15f, 1}));
+        ctx, "Rifle", SharedMaterial(ctx, "Player/Rifle", {0.14f, 0.14f, 0.15f, 1}));
     rifle->SetParent(holder, false);
     weapons->playerCamera = camera;
     return set;
@@ -67,9 +63,9 @@ Node* ThirdPersonBody(sf::Context& ctx, Node* root, const char* name, const char
                       sf::Color color) {
     Node* body = Child(ctx, root, name, {}, false);
     body->AddComponent<SoldierAnimation>();
-    Node* soldier = sf::Models::BuildSoldier(
-        ctx, "Soldier", template_parts::SharedMaterial(ctx, uniform, color),
-        template_parts::SharedMaterial(ctx, "Player/Skin", {0.8f, 0.62f, 0.5f, 1}));
+    Node* soldier =
+        sf::Models::BuildSoldier(ctx, "Soldier", SharedMaterial(ctx, uniform, color),
+                                 SharedMaterial(ctx, "Player/Skin", {0.8f, 0.62f, 0.5f, 1}));
     soldier->SetParent(body, false);
     return body;
 }
@@ -78,9 +74,8 @@ Node* ThirdPersonBody(sf::Context& ctx, Node* root, const char* name, const char
 Node* WornBox(sf::Context& ctx, Node* root, const char* name, const char* material,
               sf::Color color) {
     Node* n = Child(ctx, root, name, {0, 1.15f, -0.22f}, false);
-    template_parts::Part(ctx, n, "Mesh", sf::Meshes::Box(),
-                         template_parts::SharedMaterial(ctx, material, color), {},
-                         {0.3f, 0.22f, 0.1f});
+    Part(ctx, n, "Mesh", sf::Meshes::Box(), SharedMaterial(ctx, material, color), {},
+         {0.3f, 0.22f, 0.1f});
     return n;
 }
 
@@ -113,9 +108,7 @@ const PlayerSounds& Sounds(sf::Context& ctx) {
 }
 
 sf::AudioSource* SoundSource(sf::Context& ctx, Node* root, const char* name, Vec3 local) {
-    auto* source = Child(ctx, root, name, local)->AddComponent<sf::AudioSource>();
-    source->spatialBlend = 1;
-    source->minDistance = 3;
+    auto* source = SpatialSource(Child(ctx, root, name, local), 3);
     source->maxDistance = 60;
     return source;
 }

@@ -1,7 +1,6 @@
 // Builders of the planted bomb and the dropped bomb box (see BombTemplates.h).
 #include "weapons/BombTemplates.h"
 
-#include "platform/audio/AudioSource.h"
 #include "platform/engine/Context.h"
 #include "platform/engine/Node.h"
 #include "platform/engine/Templates.h"
@@ -20,6 +19,7 @@ using sf::Vec3;
 using template_parts::Child;
 using template_parts::Part;
 using template_parts::SharedMaterial;
+using template_parts::SpatialSource;
 
 namespace {
 
@@ -50,9 +50,7 @@ Node* BuildPlantedBomb(sf::Context& ctx) {
     auto* zone = root->AddComponent<sf::SphereCollider>();
     zone->isTrigger = true;
     zone->radius = kDefuseZoneRadius;
-    auto* audio = root->AddComponent<sf::AudioSource>();
-    audio->spatialBlend = 1;
-    audio->minDistance = 3;
+    SpatialSource(root, 3);
     auto* bomb = root->AddComponent<C4>();
 
     Brick(ctx, Child(ctx, root, "Model"));

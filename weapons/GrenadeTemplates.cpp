@@ -2,7 +2,6 @@
 // physics bodies; the component on each carries its fuse and markers.
 #include "weapons/GrenadeTemplates.h"
 
-#include "platform/audio/AudioSource.h"
 #include "platform/engine/Context.h"
 #include "platform/engine/Node.h"
 #include "platform/engine/Templates.h"
@@ -19,6 +18,7 @@ using sf::Node;
 using template_parts::Child;
 using template_parts::Part;
 using template_parts::SharedMaterial;
+using template_parts::SpatialSource;
 
 namespace {
 
@@ -34,9 +34,7 @@ sf::Rigidbody* ThrownBody(Node* root) {
     body->drag = 0.1f;
     body->angularDrag = 0.4f;
     root->AddComponent<sf::SphereCollider>()->radius = kThrownRadius;
-    auto* audio = root->AddComponent<sf::AudioSource>();
-    audio->spatialBlend = 1;
-    audio->minDistance = 4;
+    SpatialSource(root, 4);
     return body;
 }
 

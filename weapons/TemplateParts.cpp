@@ -1,6 +1,7 @@
 // Pieces of the object templates (see TemplateParts.h).
 #include "weapons/TemplateParts.h"
 
+#include "platform/audio/AudioSource.h"
 #include "platform/engine/Context.h"
 #include "platform/engine/Node.h"
 #include "platform/render/Material.h"
@@ -36,6 +37,13 @@ sf::MeshRenderer* Part(sf::Context& context, sf::Node* parent, const std::string
     r->mesh = std::move(mesh);
     r->material = std::move(material);
     return r;
+}
+
+sf::AudioSource* SpatialSource(sf::Node* node, float minDistance) {
+    auto* source = node->AddComponent<sf::AudioSource>();
+    source->spatialBlend = 1;
+    source->minDistance = minDistance;
+    return source;
 }
 
 }  // namespace template_parts

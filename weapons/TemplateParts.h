@@ -1,5 +1,5 @@
-// Small pieces the object templates are built from: named child nodes, shared materials and
-// drawn parts. Kept here so the weapon and bot templates look alike.
+// Small pieces the object templates are built from: named child nodes, shared materials,
+// drawn parts and sound sources. Kept here so the weapon and bot templates look alike.
 #pragma once
 
 #include <memory>
@@ -8,6 +8,7 @@
 #include "platform/engine/Math.h"
 
 namespace sf {
+class AudioSource;
 class Context;
 class Node;
 class Material;
@@ -27,5 +28,7 @@ std::shared_ptr<sf::Material> SharedMaterial(sf::Context& context, const std::st
 sf::MeshRenderer* Part(sf::Context& context, sf::Node* parent, const std::string& name,
                        std::shared_ptr<sf::Mesh> mesh, std::shared_ptr<sf::Material> material,
                        sf::Vec3 local, sf::Vec3 size);
+// A sound source on `node` heard in the world: full volume up to `minDistance`, softer beyond.
+sf::AudioSource* SpatialSource(sf::Node* node, float minDistance);
 
 }  // namespace template_parts
