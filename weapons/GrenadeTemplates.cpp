@@ -38,6 +38,18 @@ sf::Rigidbody* ThrownBody(Node* root) {
     return body;
 }
 
+// The thrown body with its component `T` (grenade or flashbang), armed with its fuse and the
+// template name of its effect.
+template <typename T>
+T* ThrownObject(Node* root, float fuse, const char* effect) {
+    auto* body = ThrownBody(root);
+    auto* thrown = root->AddComponent<T>();
+    thrown->rb = body;
+    thrown->timeLeft = fuse;
+    thrown->particleEffect = effect;
+    return thrown;
+}
+
 }  // namespace
 
 std::string GrenadeTemplateFor(int team) {
@@ -46,11 +58,7 @@ std::string GrenadeTemplateFor(int team) {
 
 Node* BuildGrenade(sf::Context& ctx, const std::string& name) {
     Node* root = ctx.world.CreateNode(name);
-    auto* body = ThrownBody(root);
-    auto* grenade = root->AddComponent<Grenade>();
-    grenade->rb = body;
-    grenade->timeLeft = kGrenadeFuse;
-    grenade->particleEffect = "GrenadeExplosion";
+    auto* grenade = ThrownObject<Grenade>(root, kGrenadeFuse, "GrenadeExplosion");
 
     auto shell = SharedMaterial(ctx, "Grenade/Shell", {0.3f, 0.36f, 0.2f, 1});
     auto metal = SharedMaterial(ctx, "Grenade/Metal", {0.55f, 0.55f, 0.58f, 1});
@@ -67,11 +75,7 @@ Node* BuildGrenade(sf::Context& ctx, const std::string& name) {
 
 Node* BuildFlashBang(sf::Context& ctx) {
     Node* root = ctx.world.CreateNode(kFlashBangTemplate);
-    auto* body = ThrownBody(root);
-    auto* flash = root->AddComponent<FlashBang>();
-    flash->rb = body;
-    flash->timeLeft = kFlashBangFuse;
-    flash->particleEffect = "FlashExplosion";
+    auto* flash = ThrownObject<FlashBang>(root, kFlashBangFuse, "FlashExplosion");
 
     auto can = SharedMaterial(ctx, "FlashBang/Can", {0.78f, 0.8f, 0.82f, 1});
     auto cap = SharedMaterial(ctx, "FlashBang/Cap", {0.2f, 0.35f, 0.75f, 1});
