@@ -379,28 +379,32 @@ void Gui::Box(Rect rect, const std::string& text, const GuiStyle* style) {
     nextName_.clear();
 }
 
+Gui::Click Gui::ClickAt(Rect rect) {
+    MakeCurrent();
+    Click c;
+    c.screen = ToScreen(rect);
+    c.pressed = ButtonBehavior(c.screen, NextId(), c.hovered, c.held);
+    return c;
+}
+
 bool Gui::Button(Rect rect, const std::string& text, const GuiStyle* style) {
     if (!inPass_) return false;
-    MakeCurrent();
     const GuiStyle& st = Resolve(style, skin.button);
-    Rect s = ToScreen(rect);
-    bool hovered, held;
-    bool pressed = ButtonBehavior(s, NextId(), hovered, held);
-    const GuiStyleState& state = StateFor(st, hovered, held, false);
+    Click click = ClickAt(rect);
+    const Rect& s = click.screen;
+    const GuiStyleState& state = StateFor(st, click.hovered, click.held, false);
     DrawBackground(s, st, state);
     DrawText(s, text, st, state);
     RecordPointerControl(GuiControlKind::Button, s, text);
-    return pressed;
+    return click.pressed;
 }
 
 bool Gui::Button(Rect rect, const std::shared_ptr<Texture>& image, const GuiStyle* style) {
     if (!inPass_) return false;
-    MakeCurrent();
     const GuiStyle& st = Resolve(style, skin.button);
-    Rect s = ToScreen(rect);
-    bool hovered, held;
-    bool pressed = ButtonBehavior(s, NextId(), hovered, held);
-    DrawBackground(s, st, StateFor(st, hovered, held, false));
+    Click click = ClickAt(rect);
+    const Rect& s = click.screen;
+    DrawBackground(s, st, StateFor(st, click.hovered, click.held, false));
     if (image && image->width() > 0 && image->height() > 0) {
         // The picture fits inside the padding, keeping its aspect.
         Rect c = st.padding.Remove(s);
@@ -411,18 +415,16 @@ bool Gui::Button(Rect rect, const std::shared_ptr<Texture>& image, const GuiStyl
                   WithAlpha(Mul(contentColor, color), enabled ? 1.0f : 0.5f));
     }
     RecordPointerControl(GuiControlKind::Button, s, image ? image->name() : std::string());
-    return pressed;
+    return click.pressed;
 }
 
 bool Gui::Toggle(Rect rect, bool value, const std::string& text, const GuiStyle* style) {
     if (!inPass_) return value;
-    MakeCurrent();
     const GuiStyle& st = Resolve(style, skin.toggle);
-    Rect s = ToScreen(rect);
-    bool hovered, held;
-    bool pressed = ButtonBehavior(s, NextId(), hovered, held);
-    if (pressed) value = !value;
-    const GuiStyleState& state = StateFor(st, hovered, held, value);
+    Click click = ClickAt(rect);
+    const Rect& s = click.screen;
+    if (click.pressed) value = !value;
+    const GuiStyleState& state = StateFor(st, click.hovered, click.held, value);
     float box = std::min(s.height - 6, 14.0f);
     Rect check(s.x + 3, s.y + (s.height - box) / 2, box, box);
     DrawBackground(check, st, state);

@@ -191,6 +191,12 @@ private:
     void DrawImage(Rect screen, const std::shared_ptr<Texture>& texture, Rect uv, Color tint);
     const GuiStyleState& StateFor(const GuiStyle& style, bool hovered, bool held, bool on) const;
     bool ButtonBehavior(Rect screen, unsigned id, bool& hovered, bool& held);
+    // A clickable control at `rect` (in current coordinates), given the next id.
+    struct Click {
+        Rect screen;
+        bool pressed = false, hovered = false, held = false;
+    };
+    Click ClickAt(Rect rect);
     void KeepTexture(const std::shared_ptr<Texture>& texture);
     std::string Family(const GuiStyle& style) const;
     float FontSize(const GuiStyle& style) const;
