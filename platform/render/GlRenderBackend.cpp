@@ -146,6 +146,13 @@ void SetSampling(GLint filter, GLint wrap) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
 }
 
+// Vertex attribute `index` of the bound array: `size` values of `type` at `offset` in each vertex.
+void Attribute(GLuint index, GLint size, GLenum type, GLboolean normalized, GLsizei stride,
+               size_t offset) {
+    glEnableVertexAttribArray(index);
+    glVertexAttribPointer(index, size, type, normalized, stride, reinterpret_cast<void*>(offset));
+}
+
 struct FlatVertex {
     float x, y, z, u, v;
     uint8_t r, g, b, a;
@@ -201,14 +208,9 @@ std::unique_ptr<GlRenderBackend> GlRenderBackend::Create(std::function<void()> p
     glBindVertexArray(s->flatVao);
     glBindBuffer(GL_ARRAY_BUFFER, s->flatVbo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s->flatIbo);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(FlatVertex), nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(FlatVertex),
-                          reinterpret_cast<void*>(offsetof(FlatVertex, u)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(FlatVertex),
-                          reinterpret_cast<void*>(offsetof(FlatVertex, r)));
+    Attribute(0, 3, GL_FLOAT, GL_FALSE, sizeof(FlatVertex), 0);
+    Attribute(1, 2, GL_FLOAT, GL_FALSE, sizeof(FlatVertex), offsetof(FlatVertex, u));
+    Attribute(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(FlatVertex), offsetof(FlatVertex, r));
     glBindVertexArray(0);
     return std::unique_ptr<GlRenderBackend>(new GlRenderBackend(std::move(s)));
 }
@@ -275,14 +277,9 @@ GpuMesh& GlRenderBackend::State::MeshOf(Mesh& m) {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                  static_cast<GLsizeiptr>(m.indices().size() * sizeof(uint32_t)), m.indices().data(),
                  GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                          reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                          reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    Attribute(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), 0);
+    Attribute(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), offsetof(MeshVertex, normal));
+    Attribute(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), offsetof(MeshVertex, uv));
     glBindVertexArray(0);
     g.count = static_cast<GLsizei>(m.indices().size());
     m.backendRevision = m.revision();
