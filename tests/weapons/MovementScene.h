@@ -87,6 +87,17 @@ protected:
         net.Step(2);
         return movement->WhoTeam ? movement : nullptr;
     }
+    // Moves the spawned player to `team` and waits for the player object to see it.
+    void SetTeam(int team) {
+        net.client(0).SetPlayerProperties(net.client(0).localNumber(), {{net::Team, Value(team)}});
+        Step(2);
+        ASSERT_EQ(player->playerTeam, team);
+    }
+    // Puts the player's feet at `feet` and lets the trigger zones notice.
+    void MoveTo(Vec3 feet) {
+        movement->node()->SetPosition(feet);
+        Step(2);
+    }
     // Gives the player one weapon of that fire type, in hand.
     void Hold(FireType type) {
         player->playerWeapons->totalWeapons = {WeaponSet{type}};

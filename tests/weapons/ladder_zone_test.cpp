@@ -103,15 +103,6 @@ protected:
         ASSERT_TRUE(Spawn({0, 0.1f, 0}));
         ASSERT_TRUE(Land());
     }
-    void SetTeam(int team) {
-        net.client(0).SetPlayerProperties(net.client(0).localNumber(), {{net::Team, Value(team)}});
-        Step(2);
-        ASSERT_EQ(player->playerTeam, team);
-    }
-    void MoveTo(Vec3 feet) {
-        movement->node()->SetPosition(feet);
-        Step(2);
-    }
     // A dropped bomb box, as thrown when a carrier dies.
     Node* DroppedBox(Vec3 where) {
         BoxCollider* box = Box("C4Box(Clone)", where, {1, 1, 1}, true, "C4Box");

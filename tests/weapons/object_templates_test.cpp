@@ -34,15 +34,6 @@ protected:
         ASSERT_TRUE(Spawn({0, 0.1f, -10}));
         ASSERT_TRUE(Land());
     }
-    void SetTeam(int team) {
-        net.client(0).SetPlayerProperties(net.client(0).localNumber(), {{net::Team, Value(team)}});
-        Step(2);
-        ASSERT_EQ(player->playerTeam, team);
-    }
-    void MoveTo(Vec3 feet) {
-        movement->node()->SetPosition(feet);
-        Step(2);
-    }
     Node* Make(const std::string& name, Vec3 where, Quat rotation = Quat::identity()) {
         return ctx().templates.Instantiate(name, where, rotation);
     }
