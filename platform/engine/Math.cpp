@@ -84,6 +84,23 @@ int RoundToInt(float v) {
 
 }  // namespace Mathf
 
+namespace {
+// The same steps for Vec2 and Vec3.
+template <typename V>
+V MoveTowardsOf(V current, V target, float maxDelta) {
+    V d = target - current;
+    float m = d.magnitude();
+    if (m <= maxDelta || m == 0.0f) return target;
+    return current + d / m * maxDelta;
+}
+template <typename V>
+V ClampMagnitudeOf(V v, float maxLength) {
+    float sq = v.sqrMagnitude();
+    if (sq > maxLength * maxLength) return v / std::sqrt(sq) * maxLength;
+    return v;
+}
+}  // namespace
+
 Vec2 Vec2::normalized() const {
     float m = magnitude();
     return m > 1e-5f ? *this / m : zero();
@@ -93,15 +110,10 @@ Vec2 Vec2::Lerp(Vec2 a, Vec2 b, float t) {
     return a + (b - a) * t;
 }
 Vec2 Vec2::MoveTowards(Vec2 current, Vec2 target, float maxDelta) {
-    Vec2 d = target - current;
-    float m = d.magnitude();
-    if (m <= maxDelta || m == 0.0f) return target;
-    return current + d / m * maxDelta;
+    return MoveTowardsOf(current, target, maxDelta);
 }
 Vec2 Vec2::ClampMagnitude(Vec2 v, float maxLength) {
-    float sq = v.sqrMagnitude();
-    if (sq > maxLength * maxLength) return v / std::sqrt(sq) * maxLength;
-    return v;
+    return ClampMagnitudeOf(v, maxLength);
 }
 
 Vec3 Vec3::normalized() const {
@@ -145,16 +157,11 @@ Vec3 Vec3::Slerp(Vec3 a, Vec3 b, float t) {
 }
 
 Vec3 Vec3::MoveTowards(Vec3 current, Vec3 target, float maxDelta) {
-    Vec3 d = target - current;
-    float m = d.magnitude();
-    if (m <= maxDelta || m == 0.0f) return target;
-    return current + d / m * maxDelta;
+    return MoveTowardsOf(current, target, maxDelta);
 }
 
 Vec3 Vec3::ClampMagnitude(Vec3 v, float maxLength) {
-    float sq = v.sqrMagnitude();
-    if (sq > maxLength * maxLength) return v / std::sqrt(sq) * maxLength;
-    return v;
+    return ClampMagnitudeOf(v, maxLength);
 }
 
 Vec3 Vec3::Project(Vec3 v, Vec3 onNormal) {
