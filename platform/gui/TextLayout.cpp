@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/gui/ArabicShaping.h"
 #include "platform/gui/Utf8.h"
 
 namespace sf {
@@ -17,10 +18,18 @@ struct Glyph {
     FontFace face;
     Color32 color;
     float advance;
+    uint8_t level;  // resolved direction level: odd right to left
+    bool rtlParagraph;
+};
+
+struct Style {
+    FontFace face;
+    Color32 color;
 };
 
 struct Line {
     size_t begin = 0, end = 0;  // glyph range
+    size_t drawnEnd = 0;        // `end` less the trailing spaces, which neither count nor draw
     float width = 0, ascent = 0, height = 0;
 };
 
@@ -30,23 +39,44 @@ FontStyle FaceOf(const TextRun& run) {
     return run.italic ? FontStyle::Italic : FontStyle::Normal;
 }
 
+// Decodes the runs, shapes Arabic across run boundaries (a colour tag inside a word keeps the
+// word joined), resolves each paragraph's directions and looks the glyphs up. The glyphs stay in
+// logical order so that lines wrap on logical words; each line is reordered when it is placed.
 std::vector<Glyph> Shape(Fonts& fonts, const std::vector<TextRun>& runs, const TextSettings& s) {
-    std::vector<Glyph> out;
+    std::u32string text;
+    std::vector<Style> styles;
     for (const TextRun& run : runs) {
-        FontFace face = fonts.Get(s.family, FaceOf(run), run.size > 0 ? run.size : s.size);
+        Style style{fonts.Get(s.family, FaceOf(run), run.size > 0 ? run.size : s.size), run.color};
         for (size_t pos = 0; pos < run.text.size();) {
             char32_t cp = utf8::Next(run.text, pos);
             if (cp == '\r') continue;
-            if (cp == '\n') {
-                out.push_back({cp, nullptr, face, run.color, 0});
-                continue;
-            }
-            if (cp == '\t') cp = ' ';
-            const ImFontGlyph* g =
-                face.font->FindGlyph(static_cast<ImWchar>(cp > 0xFFFF ? 0xFFFD : cp));
-            if (!g) continue;
-            out.push_back({cp, g, face, run.color, g->AdvanceX * face.scale});
+            text.push_back(cp == '\t' ? U' ' : cp);
+            styles.push_back(style);
         }
+    }
+    arabic::ShapedText shaped = arabic::Shape(text);
+    std::vector<Glyph> out;
+    out.reserve(shaped.text.size());
+    for (size_t begin = 0; begin <= shaped.text.size();) {
+        size_t end = shaped.text.find(U'\n', begin);
+        if (end == std::u32string::npos) end = shaped.text.size();
+        std::u32string_view paragraph(shaped.text.data() + begin, end - begin);
+        const bool rtl = arabic::IsRightToLeft(paragraph);
+        std::vector<uint8_t> levels = arabic::ResolveLevels(paragraph, rtl);
+        for (size_t i = 0; i < paragraph.size(); ++i) {
+            const Style& style = styles[shaped.source[begin + i]];
+            char32_t cp = levels[i] % 2 ? arabic::Mirrored(paragraph[i]) : paragraph[i];
+            const ImFontGlyph* g =
+                style.face.font->FindGlyph(static_cast<ImWchar>(cp > 0xFFFF ? 0xFFFD : cp));
+            if (!g) continue;
+            out.push_back(
+                {cp, g, style.face, style.color, g->AdvanceX * style.face.scale, levels[i], rtl});
+        }
+        if (end < shaped.text.size()) {
+            const Style& style = styles[shaped.source[end]];
+            out.push_back({U'\n', nullptr, style.face, style.color, 0, 0, rtl});
+        }
+        begin = end + 1;
     }
     return out;
 }
@@ -71,8 +101,9 @@ std::vector<Line> BreakLines(const std::vector<Glyph>& glyphs, const TextSetting
         for (size_t i = line.begin; i < line.end; ++i)
             line.width += glyphs[i].advance;
         // Trailing spaces of a wrapped line do not count for alignment.
-        for (size_t i = line.end; i > line.begin && glyphs[i - 1].cp == ' '; --i)
-            line.width -= glyphs[i - 1].advance;
+        line.drawnEnd = line.end;
+        for (; line.drawnEnd > line.begin && glyphs[line.drawnEnd - 1].cp == ' '; --line.drawnEnd)
+            line.width -= glyphs[line.drawnEnd - 1].advance;
         for (size_t i = line.begin; i < std::max(line.end, line.begin + 1) && i < glyphs.size();
              ++i) {
             line.ascent = std::max(line.ascent, Ascent(glyphs[i].face));
@@ -114,6 +145,22 @@ std::vector<Line> BreakLines(const std::vector<Glyph>& glyphs, const TextSetting
     return lines;
 }
 
+// Glyph indexes of a line in drawing order, left to right.
+std::vector<size_t> VisualOrder(const std::vector<Glyph>& glyphs, const Line& line) {
+    std::u32string text;
+    std::vector<uint8_t> levels;
+    bool rtl = false;
+    for (size_t i = line.begin; i < line.drawnEnd; ++i) {
+        text.push_back(glyphs[i].cp);
+        levels.push_back(glyphs[i].level);
+        rtl = glyphs[i].rtlParagraph;
+    }
+    std::vector<size_t> order = arabic::VisualOrder(text, std::move(levels), rtl);
+    for (size_t& i : order)
+        i += line.begin;
+    return order;
+}
+
 }  // namespace
 
 TextLayoutResult TextLayout::Layout(Fonts& fonts, const std::vector<TextRun>& runs,
@@ -135,7 +182,7 @@ TextLayoutResult TextLayout::Layout(Fonts& fonts, const std::vector<TextRun>& ru
     for (const Line& l : lines) {
         float x = rect.x + (rect.width - l.width) * frac.x;
         float baseline = y + l.ascent;
-        for (size_t i = l.begin; i < l.end; ++i) {
+        for (size_t i : VisualOrder(glyphs, l)) {
             const Glyph& g = glyphs[i];
             const ImFontGlyph* fg = g.glyph;
             if (fg && fg->Visible) {

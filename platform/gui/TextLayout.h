@@ -1,7 +1,9 @@
 // Lays styled runs of text out in a rectangle (nine-way alignment, optional word wrap, line
 // breaks, mixed sizes on one baseline) and gives one textured quad per glyph, in logical
-// pixels with y down. Both UI toolkits draw text through this. Arabic letters are drawn in
-// their isolated forms, left to right (no shaping).
+// pixels with y down. Both UI toolkits draw text through this. Arabic is shaped to its joined
+// forms and each line is drawn in visual order (right-to-left runs reversed, numbers and Latin
+// words inside them left to right); lines wrap on logical words first. Alignment is the
+// style's, whatever the direction. Callers that place a caret keep logical positions.
 #pragma once
 
 #include <string>
