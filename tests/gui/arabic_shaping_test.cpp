@@ -56,6 +56,7 @@ TEST(ArabicShaping, WordsTakeTheFormsOfTheirJoins) {
         {"waw and zain", "وزن", U"\uFEED\uFEAF\uFEE5"},
         {"teh marbuta ends a word", "لعبة", U"\uFEDF\uFECC\uFE92\uFE94"},
         {"alef maksura final", "على", U"\uFECB\uFEE0\uFEF0"},
+        {"alef maksura joins no following letter", "ىب", U"\uFEEF\uFE8F"},
         {"lam-alef alone", "لا", U"\uFEFB"},
         {"lam-alef after a joining letter", "سلام", U"\uFEB3\uFEFC\uFEE1"},
         {"lam with hamza-above alef", "الأمامي", U"\uFE8D\uFEF7\uFEE3\uFE8E\uFEE3\uFEF2"},
@@ -97,6 +98,7 @@ TEST(ArabicShaping, LinesComeOutInVisualOrder) {
         {"arabic words reversed", "باب لا", U"\uFEFB \uFE8F\uFE8E\uFE91"},
         {"digits keep their order", "لا 10", U"10 \uFEFB"},
         {"arabic-indic digits keep their order", "لا ١٢", U"\u0661\u0662 \uFEFB"},
+        {"percent sign after an arabic number", "لا 10%", U"%10 \uFEFB"},
         {"time and full stop", "لا 12:30.", U".12:30 \uFEFB"},
         {"latin word inside arabic", "باب ok لا", U"\uFEFB ok \uFE8F\uFE8E\uFE91"},
         {"latin name and number", "لا Sitefall 2", U"Sitefall 2 \uFEFB"},
@@ -210,15 +212,16 @@ TEST_F(ArabicLayout, MeasuresTheShapedForms) {
 TEST_F(ArabicLayout, ColourTagInsideAWordKeepsTheJoinAndColoursItsLetters) {
     TextRun base;
     base.color = Color32(255, 255, 255, 255);
-    auto runs = rich::Parse("<color=#FF0000>س</color>ل<color=#00FF00>م</color>", base);
+    auto runs = rich::Parse("<color=#FF0000>س</color>لا<color=#00FF00>م</color>", base);
     auto laid = TextLayout::Layout(fonts, runs, settings, {0, 0, 300, 50});
     ASSERT_EQ(laid.glyphs.size(), 3u);
     std::map<float, const GlyphQuad*> byX;
     for (const GlyphQuad& g : laid.glyphs)
         byX[g.rect.x] = &g;
-    // Left to right: meem (green, final), lam (white, medial: joined on both sides across
-    // the tags), seen (red, initial).
-    const char32_t forms[] = {0xFEE2, 0xFEE0, 0xFEB3};
+    // Left to right: meem (green), lam-alef (white, final: joined to the seen across the
+    // tag), seen (red, initial). The alef has no glyph, so the meem's colour is found through
+    // the ligature's place in the shaped text.
+    const char32_t forms[] = {0xFEE1, 0xFEFC, 0xFEB3};
     const Color32 colours[] = {Color32(0, 255, 0, 255), base.color, Color32(255, 0, 0, 255)};
     int k = 0;
     for (const auto& [x, quad] : byX) {
