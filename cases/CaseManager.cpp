@@ -15,8 +15,7 @@ void SortById(std::vector<T>& items) {
 }  // namespace
 
 void CaseManager::Awake() {
-    auto*& slot = context().InstanceSlot<CaseManager>();
-    if (!slot) slot = this;
+    context().ClaimInstance<CaseManager>(this);
     RegisterIn(context());
 }
 
@@ -25,8 +24,7 @@ void CaseManager::Start() {
 }
 
 void CaseManager::OnDestroy() {
-    auto*& slot = context().InstanceSlot<CaseManager>();
-    if (slot == this) slot = nullptr;
+    context().ReleaseInstance<CaseManager>(this);
     UnregisterIn(context());
 }
 

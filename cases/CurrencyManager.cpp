@@ -2,14 +2,12 @@
 #include "cases/CurrencyManager.h"
 
 void CurrencyManager::Awake() {
-    auto*& slot = context().InstanceSlot<CurrencyManager>();
-    if (!slot) slot = this;
+    context().ClaimInstance<CurrencyManager>(this);
     RegisterIn(context());
 }
 
 void CurrencyManager::OnDestroy() {
-    auto*& slot = context().InstanceSlot<CurrencyManager>();
-    if (slot == this) slot = nullptr;
+    context().ReleaseInstance<CurrencyManager>(this);
     UnregisterIn(context());
 }
 

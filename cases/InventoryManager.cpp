@@ -4,13 +4,11 @@
 #include "cases/CaseManager.h"
 
 void InventoryManager::Awake() {
-    auto*& slot = context().InstanceSlot<InventoryManager>();
-    if (!slot) slot = this;
+    context().ClaimInstance<InventoryManager>(this);
 }
 
 void InventoryManager::OnDestroy() {
-    auto*& slot = context().InstanceSlot<InventoryManager>();
-    if (slot == this) slot = nullptr;
+    context().ReleaseInstance<InventoryManager>(this);
 }
 
 int InventoryManager::CountSkins() {

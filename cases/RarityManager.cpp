@@ -2,13 +2,11 @@
 #include "cases/RarityManager.h"
 
 void RarityManager::Awake() {
-    auto*& slot = context().InstanceSlot<RarityManager>();
-    if (!slot) slot = this;
+    context().ClaimInstance<RarityManager>(this);
 }
 
 void RarityManager::OnDestroy() {
-    auto*& slot = context().InstanceSlot<RarityManager>();
-    if (slot == this) slot = nullptr;
+    context().ReleaseInstance<RarityManager>(this);
 }
 
 const Rarity* RarityManager::At(int index) const {

@@ -72,8 +72,7 @@ void ConnectMenu::Start() {
 
 void ConnectMenu::OnDestroy() {
     if (sf::NetworkClient* net = Net()) net->RemoveListener(this);
-    auto*& slot = context().InstanceSlot<ConnectMenu>();
-    if (slot == this) slot = nullptr;
+    context().ReleaseInstance<ConnectMenu>(this);
 }
 
 bool ConnectMenu::InMatchScene() const {

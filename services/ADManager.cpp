@@ -2,14 +2,12 @@
 #include "services/ADManager.h"
 
 void ADManager::Awake() {
-    auto*& slot = context().InstanceSlot<ADManager>();
-    if (!slot) slot = this;
+    context().ClaimInstance<ADManager>(this);
     RegisterIn(context());
 }
 
 void ADManager::OnDestroy() {
-    auto*& slot = context().InstanceSlot<ADManager>();
-    if (slot == this) slot = nullptr;
+    context().ReleaseInstance<ADManager>(this);
     UnregisterIn(context());
 }
 

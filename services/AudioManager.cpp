@@ -2,14 +2,12 @@
 #include "services/AudioManager.h"
 
 void AudioManager::Awake() {
-    auto*& slot = context().InstanceSlot<AudioManager>();
-    if (!slot) slot = this;
+    context().ClaimInstance<AudioManager>(this);
     RegisterIn(context());
 }
 
 void AudioManager::OnDestroy() {
-    auto*& slot = context().InstanceSlot<AudioManager>();
-    if (slot == this) slot = nullptr;
+    context().ReleaseInstance<AudioManager>(this);
     UnregisterIn(context());
 }
 

@@ -9,13 +9,11 @@
 #include "services/UpgradeSave.h"
 
 void SaveLoadManager::Awake() {
-    auto*& slot = context().InstanceSlot<SaveLoadManager>();
-    if (!slot) slot = this;
+    context().ClaimInstance<SaveLoadManager>(this);
 }
 
 void SaveLoadManager::OnDestroy() {
-    auto*& slot = context().InstanceSlot<SaveLoadManager>();
-    if (slot == this) slot = nullptr;
+    context().ReleaseInstance<SaveLoadManager>(this);
 }
 
 void SaveLoadManager::Start() {

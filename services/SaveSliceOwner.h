@@ -26,14 +26,8 @@ public:
 
 protected:
     // For Awake and OnDestroy: the first owner registers, and only it unregisters.
-    void RegisterIn(sf::Context& context) {
-        auto*& slot = context.InstanceSlot<SaveSliceOwner>();
-        if (!slot) slot = this;
-    }
-    void UnregisterIn(sf::Context& context) {
-        auto*& slot = context.InstanceSlot<SaveSliceOwner>();
-        if (slot == this) slot = nullptr;
-    }
+    void RegisterIn(sf::Context& context) { context.ClaimInstance<SaveSliceOwner>(this); }
+    void UnregisterIn(sf::Context& context) { context.ReleaseInstance<SaveSliceOwner>(this); }
 };
 
 using ADSliceOwner = SaveSliceOwner<ADManagerClassSaveData>;
@@ -51,12 +45,6 @@ public:
     }
 
 protected:
-    void RegisterIn(sf::Context& context) {
-        auto*& slot = context.InstanceSlot<CaseSliceOwner>();
-        if (!slot) slot = this;
-    }
-    void UnregisterIn(sf::Context& context) {
-        auto*& slot = context.InstanceSlot<CaseSliceOwner>();
-        if (slot == this) slot = nullptr;
-    }
+    void RegisterIn(sf::Context& context) { context.ClaimInstance<CaseSliceOwner>(this); }
+    void UnregisterIn(sf::Context& context) { context.ReleaseInstance<CaseSliceOwner>(this); }
 };

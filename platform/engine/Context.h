@@ -70,6 +70,18 @@ public:
     // keeps simulated devices apart. Cleared by the manager when it is destroyed.
     template <typename T>
     T*& InstanceSlot();
+    // For a manager's Awake and OnDestroy: the first instance claims the slot and only that one
+    // clears it, so a second copy neither takes over nor leaves the slot empty.
+    template <typename T>
+    void ClaimInstance(T* self) {
+        T*& slot = InstanceSlot<T>();
+        if (!slot) slot = self;
+    }
+    template <typename T>
+    void ReleaseInstance(T* self) {
+        T*& slot = InstanceSlot<T>();
+        if (slot == self) slot = nullptr;
+    }
 
     const std::vector<Subsystem*>& subsystems() const { return subsystems_; }
     // Quit was requested (by the game or the window); the Runner stops.
