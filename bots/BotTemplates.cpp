@@ -1,10 +1,12 @@
 // Builders of the bot templates (see BotTemplates.h): capsule, navigation agent and BotAi on
 // the root; the soldier body with its clips, the rifle with its muzzle flash, the spectator
-// anchor and the sound sources below it.
+// anchor and the sound sources below it. The tuning numbers come from the content's template
+// tuning.
 #include "bots/BotTemplates.h"
 
 #include "bots/BotAi.h"
 #include "bots/BotClips.h"
+#include "content/src/TemplateTuning.h"
 #include "platform/anim/ClipPlayer.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Context.h"
@@ -27,11 +29,6 @@ using template_parts::SpatialSource;
 
 namespace {
 
-constexpr float kCapsuleHeight = 2.0f;
-constexpr float kCapsuleRadius = 0.4f;
-// A little slower than a running player (6.75), so a player can break away.
-constexpr float kWalkSpeed = 5.5f;
-
 struct TeamLook {
     const char* name;
     const char* tag;
@@ -50,16 +47,17 @@ const TeamLook kLooks[2] = {
 
 Node* BuildBot(sf::Context& ctx, int team) {
     const TeamLook& look = kLooks[team == 2 ? 1 : 0];
+    const sf::content::BotTuning& tuning = sf::content::GameTemplateTuning(ctx.log).bot;
     Node* root = ctx.world.CreateNode(look.name);
     root->tag = look.tag;
     root->AddComponent<sf::NetworkIdentity>();
     auto* capsule = root->AddComponent<sf::CapsuleCollider>();
-    capsule->height = kCapsuleHeight;
-    capsule->radius = kCapsuleRadius;
-    capsule->center = {0, kCapsuleHeight / 2, 0};
+    capsule->height = tuning.capsuleHeight;
+    capsule->radius = tuning.capsuleRadius;
+    capsule->center = {0, tuning.capsuleHeight / 2, 0};
     auto* agent = root->AddComponent<sf::NavAgent>();
-    agent->speed = kWalkSpeed;
-    agent->angularSpeed = 360;
+    agent->speed = tuning.walkSpeed;
+    agent->angularSpeed = tuning.angularSpeed;
     auto* bot = root->AddComponent<BotAi>();
     bot->nma = agent;
     agent->acceleration = bot->acceleration;
@@ -90,13 +88,14 @@ Node* BuildBot(sf::Context& ctx, int team) {
     flash->visible = false;
     bot->muzzleFlash = flash;
     bot->muzzleFlashTransform = flash->node();
-    bot->ShootAudio = SpatialSource(rifle, 5);
+    bot->ShootAudio = SpatialSource(rifle, tuning.shootSoundMinDistance);
     bot->ShootSounds = look.shot;
 
-    bot->walkingAudio = SpatialSource(Child(ctx, root, "WalkingAudio"), 2);
+    bot->walkingAudio =
+        SpatialSource(Child(ctx, root, "WalkingAudio"), tuning.stepSoundMinDistance);
     bot->walkingSounds = "sounds/step1.wav";
     bot->DieAi = "sounds/death.wav";
-    bot->CameraFollow = Child(ctx, root, "CameraFollow", {0, 2.2f, -3});
+    bot->CameraFollow = Child(ctx, root, "CameraFollow", tuning.cameraFollow);
     return root;
 }
 

@@ -1,6 +1,6 @@
-// Builder of the player object. Sizes are in metres-ish units: a 2-unit capsule with its feet
-// at the node, the first-person view at 1.05 (standing up after a crouch raises it to 1.61
-// times that), a 1.8-unit soldier model per team and hit boxes around it.
+// Builder of the player object: a capsule with its feet at the node, the first-person view at
+// eye height, a 1.8-unit soldier model per team and hit boxes around it. Its tuning numbers
+// (capsule, eye height, throw, sounds, hit boxes) come from the content's template tuning.
 #include "player/PlayerTemplate.h"
 
 #include <memory>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "content/src/ContentFiles.h"
+#include "content/src/TemplateTuning.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Context.h"
@@ -37,18 +38,15 @@ using template_parts::SpatialSource;
 
 namespace {
 
-constexpr float kCapsuleHeight = 2.0f;
-constexpr float kCapsuleRadius = 0.4f;
-constexpr float kEyeHeight = 1.05f;
-
 // One team's first-person set: the loadout, its camera with the pitch look, and the weapon
 // holder (with a rifle in view until the loadout brings its own models).
-Node* FirstPersonSet(sf::Context& ctx, Node* root, const char* name, const char* cameraName) {
-    Node* set = Child(ctx, root, name, {0, kEyeHeight, 0}, false);
+Node* FirstPersonSet(sf::Context& ctx, Node* root, const char* name, const char* cameraName,
+                     const sf::content::PlayerTuning& tuning) {
+    Node* set = Child(ctx, root, name, {0, tuning.eyeHeight, 0}, false);
     auto* weapons = set->AddComponent<PlayerWeapons>();
     Node* camera = Child(ctx, set, cameraName);
     camera->tag = "MainCamera";
-    camera->AddComponent<sf::Camera>()->nearClipPlane = 0.05f;
+    camera->AddComponent<sf::Camera>()->nearClipPlane = tuning.cameraNearClip;
     camera->AddComponent<FPSMouseLook>()->axes = RotationAxes::MouseY;
     Node* holder = Child(ctx, camera, "WeaponHolder", {0.22f, -0.25f, 0.35f});
     Node* rifle = sf::Models::BuildRifle(
@@ -107,9 +105,10 @@ const PlayerSounds& Sounds(sf::Context& ctx) {
     return sounds;
 }
 
-sf::AudioSource* SoundSource(sf::Context& ctx, Node* root, const char* name, Vec3 local) {
-    auto* source = SpatialSource(Child(ctx, root, name, local), 3);
-    source->maxDistance = 60;
+sf::AudioSource* SoundSource(sf::Context& ctx, Node* root, const char* name, Vec3 local,
+                             const sf::content::PlayerTuning& tuning) {
+    auto* source = SpatialSource(Child(ctx, root, name, local), tuning.soundMinDistance);
+    source->maxDistance = tuning.soundMaxDistance;
     return source;
 }
 
@@ -126,21 +125,22 @@ C* HitBoxCollider(sf::Context& ctx, Node* parent, const char* name, Vec3 local) 
 }  // namespace
 
 Node* BuildPlayer(sf::Context& ctx) {
+    const sf::content::PlayerTuning& tuning = sf::content::GameTemplateTuning(ctx.log).player;
     Node* root = ctx.world.CreateNode(kPlayerTemplateName);
     auto* capsule = root->AddComponent<sf::CharacterController>();
-    capsule->height = kCapsuleHeight;
-    capsule->radius = kCapsuleRadius;
-    capsule->center = {0, kCapsuleHeight / 2, 0};
-    capsule->slopeLimit = 45;
-    capsule->stepOffset = 0.35f;
-    capsule->skinWidth = 0.05f;
+    capsule->height = tuning.capsuleHeight;
+    capsule->radius = tuning.capsuleRadius;
+    capsule->center = {0, tuning.capsuleHeight / 2, 0};
+    capsule->slopeLimit = tuning.slopeLimit;
+    capsule->stepOffset = tuning.stepOffset;
+    capsule->skinWidth = tuning.skinWidth;
     root->AddComponent<sf::NetworkIdentity>();
     auto* pn = root->AddComponent<PlayerNetwork>();
     auto* movement = root->AddComponent<FPSController>();
     root->AddComponent<FPSMouseLook>()->axes = RotationAxes::MouseX;
 
-    pn->WeaponC = FirstPersonSet(ctx, root, "WeaponC", "CameraC");
-    pn->WeaponT = FirstPersonSet(ctx, root, "WeaponT", "CameraT");
+    pn->WeaponC = FirstPersonSet(ctx, root, "WeaponC", "CameraC", tuning);
+    pn->WeaponT = FirstPersonSet(ctx, root, "WeaponT", "CameraT", tuning);
     movement->playerCamCounter = pn->WeaponC->FindChild("CameraC");
     movement->playerCamTerror = pn->WeaponT->FindChild("CameraT");
     pn->PlayerC =
@@ -153,34 +153,35 @@ Node* BuildPlayer(sf::Context& ctx) {
     pn->CounterBox = WornBox(ctx, root, "CounterBox", "Player/DefuseKit", {0.2f, 0.3f, 0.2f, 1});
     pn->C4Box = WornBox(ctx, root, "C4Box", "Player/Bomb", {0.6f, 0.15f, 0.1f, 1});
     pn->C4Box4 = "C4Box";
-    pn->ThrowPoint = Child(ctx, root, "ThrowPoint", {0, 1.2f, 0.6f});
-    pn->ForwardThrowForce = 4;
-    pn->UpwardThrowForce = 2;
-    pn->CameraFollow = Child(ctx, root, "CameraFollow", {0, 2.2f, -3});
+    pn->ThrowPoint = Child(ctx, root, "ThrowPoint", tuning.throwPoint);
+    pn->ForwardThrowForce = tuning.forwardThrowForce;
+    pn->UpwardThrowForce = tuning.upwardThrowForce;
+    pn->CameraFollow = Child(ctx, root, "CameraFollow", tuning.cameraFollow);
 
     Node* label = Child(ctx, root, "NameLabel", {}, false);
     pn->nameLabelTransform = label;
     pn->nameLabelShadow = Child(ctx, label, "Shadow")->AddComponent<sf::Text>();
     pn->nameLabel = Child(ctx, label, "Text")->AddComponent<sf::Text>();
 
-    pn->playerAudio = SoundSource(ctx, root, "PlayerAudio", {0, 1.6f, 0})->node();
-    pn->walkingAudio = SoundSource(ctx, root, "WalkingAudio", {})->node();
+    pn->playerAudio = SoundSource(ctx, root, "PlayerAudio", {0, 1.6f, 0}, tuning)->node();
+    pn->walkingAudio = SoundSource(ctx, root, "WalkingAudio", {}, tuning)->node();
     const PlayerSounds& sounds = Sounds(ctx);
     pn->hitSound = sounds.hit;
     pn->walkingSounds = sounds.steps;
     pn->ladderSounds = sounds.ladder;
 
     Node* boxes = Child(ctx, root, "HitBoxes");
-    auto* head = HitBoxCollider<sf::SphereCollider>(ctx, boxes, "Head", {0, 1.63f, 0});
-    head->radius = 0.16f;
-    auto* torso = HitBoxCollider<sf::BoxCollider>(ctx, boxes, "Torso", {0, 1.15f, 0});
-    torso->size = {0.55f, 0.7f, 0.3f};
-    auto* legs = HitBoxCollider<sf::BoxCollider>(ctx, boxes, "Legs", {0, 0.45f, 0});
-    legs->size = {0.45f, 0.85f, 0.3f};
-    auto* leftArm = HitBoxCollider<sf::BoxCollider>(ctx, boxes, "LeftArm", {-0.38f, 1.2f, 0});
-    leftArm->size = {0.18f, 0.65f, 0.18f};
-    auto* rightArm = HitBoxCollider<sf::BoxCollider>(ctx, boxes, "RightArm", {0.38f, 1.2f, 0});
-    rightArm->size = {0.18f, 0.65f, 0.18f};
+    auto* head = HitBoxCollider<sf::SphereCollider>(ctx, boxes, "Head", tuning.headPosition);
+    head->radius = tuning.headRadius;
+    auto* torso = HitBoxCollider<sf::BoxCollider>(ctx, boxes, "Torso", tuning.torsoPosition);
+    torso->size = tuning.torsoSize;
+    auto* legs = HitBoxCollider<sf::BoxCollider>(ctx, boxes, "Legs", tuning.legsPosition);
+    legs->size = tuning.legsSize;
+    auto* leftArm = HitBoxCollider<sf::BoxCollider>(ctx, boxes, "LeftArm", tuning.leftArmPosition);
+    leftArm->size = tuning.leftArmSize;
+    auto* rightArm =
+        HitBoxCollider<sf::BoxCollider>(ctx, boxes, "RightArm", tuning.rightArmPosition);
+    rightArm->size = tuning.rightArmSize;
     pn->headHitBoxes = {head};
     pn->torsoHitBoxes = {torso};
     pn->limbsHitBoxes = {legs, leftArm, rightArm};

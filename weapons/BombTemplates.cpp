@@ -1,6 +1,8 @@
-// Builders of the planted bomb and the dropped bomb box (see BombTemplates.h).
+// Builders of the planted bomb and the dropped bomb box (see BombTemplates.h). Their tuning
+// numbers come from the content's template tuning.
 #include "weapons/BombTemplates.h"
 
+#include "content/src/TemplateTuning.h"
 #include "platform/engine/Context.h"
 #include "platform/engine/Node.h"
 #include "platform/engine/Templates.h"
@@ -23,39 +25,37 @@ using template_parts::SpatialSource;
 
 namespace {
 
-// A defuser must stand this close; the bots' own defuse distance (2.5) lies inside it.
-constexpr float kDefuseZoneRadius = 3.0f;
-// The brick: about a shoe box lying flat.
-const Vec3 kBrickSize{0.34f, 0.12f, 0.22f};
-
-// The bomb's brick with its keypad, lying on the node's origin.
-void Brick(sf::Context& ctx, Node* parent) {
+// The bomb's brick of `size` with its keypad, lying on the node's origin.
+void Brick(sf::Context& ctx, Node* parent, Vec3 size) {
     auto body = SharedMaterial(ctx, "Bomb/Body", {0.32f, 0.3f, 0.2f, 1});
     auto pad = SharedMaterial(ctx, "Bomb/Keypad", {0.12f, 0.12f, 0.12f, 1});
     auto wire = SharedMaterial(ctx, "Bomb/Wire", {0.75f, 0.12f, 0.1f, 1});
-    Part(ctx, parent, "Brick", sf::Meshes::Box(), body, {0, kBrickSize.y / 2, 0}, kBrickSize);
-    Part(ctx, parent, "Keypad", sf::Meshes::Box(), pad, {0.05f, kBrickSize.y + 0.01f, 0},
+    Part(ctx, parent, "Brick", sf::Meshes::Box(), body, {0, size.y / 2, 0}, size);
+    Part(ctx, parent, "Keypad", sf::Meshes::Box(), pad, {0.05f, size.y + 0.01f, 0},
          {0.14f, 0.02f, 0.12f});
-    Part(ctx, parent, "Wire", sf::Meshes::Box(), wire, {-0.1f, kBrickSize.y + 0.01f, 0},
+    Part(ctx, parent, "Wire", sf::Meshes::Box(), wire, {-0.1f, size.y + 0.01f, 0},
          {0.03f, 0.02f, 0.2f});
 }
 
 }  // namespace
 
 Node* BuildPlantedBomb(sf::Context& ctx) {
+    const sf::content::TemplateTuning& tuning = sf::content::GameTemplateTuning(ctx.log);
+    // One brick for both templates: the planted bomb is the box that was carried.
+    const Vec3 brick = tuning.droppedBomb.size;
     Node* root = ctx.world.CreateNode(kPlantedBombTemplate);
     // Bots and the movement controller find the bomb, and its defuse zone, by this tag.
     root->tag = "C4";
     root->AddComponent<sf::NetworkIdentity>();
     auto* zone = root->AddComponent<sf::SphereCollider>();
     zone->isTrigger = true;
-    zone->radius = kDefuseZoneRadius;
-    SpatialSource(root, 3);
+    zone->radius = tuning.plantedBomb.defuseZoneRadius;
+    SpatialSource(root, tuning.plantedBomb.soundMinDistance);
     auto* bomb = root->AddComponent<C4>();
 
-    Brick(ctx, Child(ctx, root, "Model"));
+    Brick(ctx, Child(ctx, root, "Model"), brick);
     // The blinking light starts off; the bomb's set-up finds it by name and switches it on.
-    Node* point = Child(ctx, root, "C4Point", {0.05f, kBrickSize.y + 0.05f, 0}, false);
+    Node* point = Child(ctx, root, "C4Point", {0.05f, brick.y + 0.05f, 0}, false);
     auto* light = point->AddComponent<sf::Light>();
     light->type = sf::LightType::Point;
     light->color = {1, 0.1f, 0.05f, 1};
@@ -80,26 +80,28 @@ Node* BuildPlantedBomb(sf::Context& ctx) {
 }
 
 Node* BuildDroppedBomb(sf::Context& ctx) {
+    const sf::content::DroppedBombTuning& tuning =
+        sf::content::GameTemplateTuning(ctx.log).droppedBomb;
     Node* root = ctx.world.CreateNode(kDroppedBombTemplate);
     // Shots read the tag: a hit on the box throws no dust.
     root->tag = "C4Box";
     root->layer = kDroppedBombLayer;
     auto* body = root->AddComponent<sf::Rigidbody>();
-    body->mass = 2;
-    body->drag = 0.3f;
-    body->angularDrag = 0.5f;
+    body->mass = tuning.mass;
+    body->drag = tuning.drag;
+    body->angularDrag = tuning.angularDrag;
     auto* shape = root->AddComponent<sf::BoxCollider>();
-    shape->size = kBrickSize;
-    shape->center = {0, kBrickSize.y / 2, 0};
-    Brick(ctx, Child(ctx, root, "Model"));
+    shape->size = tuning.size;
+    shape->center = {0, tuning.size.y / 2, 0};
+    Brick(ctx, Child(ctx, root, "Model"), tuning.size);
     // The pick-up zone rides along with the box; a team-B soldier who walks into it takes the
     // bomb. It stays on the default layer so that the players' layer still meets it.
     Node* pickUp = Child(ctx, root, "PickUp");
     pickUp->tag = "C4Box";
     auto* zone = pickUp->AddComponent<sf::BoxCollider>();
     zone->isTrigger = true;
-    zone->size = {1.2f, 1.2f, 1.2f};
-    zone->center = {0, 0.6f, 0};
+    zone->size = tuning.pickUpZoneSize;
+    zone->center = {0, tuning.pickUpZoneSize.y / 2, 0};
     return root;
 }
 

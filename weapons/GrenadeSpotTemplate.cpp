@@ -1,6 +1,8 @@
-// Builder of the grenade pick-up spot (see GrenadeSpotTemplate.h).
+// Builder of the grenade pick-up spot (see GrenadeSpotTemplate.h). The pick-up distance and
+// the refill time come from the content's template tuning.
 #include "weapons/GrenadeSpotTemplate.h"
 
+#include "content/src/TemplateTuning.h"
 #include "platform/engine/Context.h"
 #include "platform/engine/Node.h"
 #include "platform/engine/Templates.h"
@@ -17,9 +19,13 @@ using template_parts::Part;
 using template_parts::SharedMaterial;
 
 Node* BuildGrenadeSpot(sf::Context& ctx) {
+    const sf::content::GrenadeSpotTuning& tuning =
+        sf::content::GameTemplateTuning(ctx.log).grenadeSpot;
     Node* root = ctx.world.CreateNode(kGrenadeSpotTemplate);
     auto* open = root->AddComponent<GrenadeOpen>();
+    open->timeLeftShow = tuning.timeLeftShow;
     auto* spot = root->AddComponent<GrenadeSpot>();
+    spot->distanceToBuyLimit = tuning.distanceToBuyLimit;
     spot->go = open;
     // The copy is made at the grenade point, so its own node is its placement.
     spot->thisT = root;

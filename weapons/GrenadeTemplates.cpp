@@ -1,7 +1,9 @@
 // Builders of the thrown grenade and flashbang (see GrenadeTemplates.h). Both are small
-// physics bodies; the component on each carries its fuse and markers.
+// physics bodies; the component on each carries its fuse and markers. Fuses, sizes and masses
+// come from the content's template tuning.
 #include "weapons/GrenadeTemplates.h"
 
+#include "content/src/TemplateTuning.h"
 #include "platform/engine/Context.h"
 #include "platform/engine/Node.h"
 #include "platform/engine/Templates.h"
@@ -22,30 +24,27 @@ using template_parts::SpatialSource;
 
 namespace {
 
-constexpr float kThrownRadius = 0.07f;
-constexpr float kThrownMass = 0.4f;
-
 // The body every thrown object shares: a small ball with some air drag, and a source for its
 // explosion.
-sf::Rigidbody* ThrownBody(Node* root) {
+sf::Rigidbody* ThrownBody(Node* root, const sf::content::ThrownTuning& tuning) {
     root->layer = kThrownLayer;
     auto* body = root->AddComponent<sf::Rigidbody>();
-    body->mass = kThrownMass;
-    body->drag = 0.1f;
-    body->angularDrag = 0.4f;
-    root->AddComponent<sf::SphereCollider>()->radius = kThrownRadius;
-    SpatialSource(root, 4);
+    body->mass = tuning.mass;
+    body->drag = tuning.drag;
+    body->angularDrag = tuning.angularDrag;
+    root->AddComponent<sf::SphereCollider>()->radius = tuning.radius;
+    SpatialSource(root, tuning.soundMinDistance);
     return body;
 }
 
 // The thrown body with its component `T` (grenade or flashbang), armed with its fuse and the
 // template name of its effect.
 template <typename T>
-T* ThrownObject(Node* root, float fuse, const char* effect) {
-    auto* body = ThrownBody(root);
+T* ThrownObject(Node* root, const sf::content::ThrownTuning& tuning, const char* effect) {
+    auto* body = ThrownBody(root, tuning);
     auto* thrown = root->AddComponent<T>();
     thrown->rb = body;
-    thrown->timeLeft = fuse;
+    thrown->timeLeft = tuning.fuse;
     thrown->particleEffect = effect;
     return thrown;
 }
@@ -58,7 +57,8 @@ std::string GrenadeTemplateFor(int team) {
 
 Node* BuildGrenade(sf::Context& ctx, const std::string& name) {
     Node* root = ctx.world.CreateNode(name);
-    auto* grenade = ThrownObject<Grenade>(root, kGrenadeFuse, "GrenadeExplosion");
+    auto* grenade = ThrownObject<Grenade>(root, sf::content::GameTemplateTuning(ctx.log).grenade,
+                                          "GrenadeExplosion");
 
     auto shell = SharedMaterial(ctx, "Grenade/Shell", {0.3f, 0.36f, 0.2f, 1});
     auto metal = SharedMaterial(ctx, "Grenade/Metal", {0.55f, 0.55f, 0.58f, 1});
@@ -75,7 +75,8 @@ Node* BuildGrenade(sf::Context& ctx, const std::string& name) {
 
 Node* BuildFlashBang(sf::Context& ctx) {
     Node* root = ctx.world.CreateNode(kFlashBangTemplate);
-    auto* flash = ThrownObject<FlashBang>(root, kFlashBangFuse, "FlashExplosion");
+    auto* flash = ThrownObject<FlashBang>(root, sf::content::GameTemplateTuning(ctx.log).flashBang,
+                                          "FlashExplosion");
 
     auto can = SharedMaterial(ctx, "FlashBang/Can", {0.78f, 0.8f, 0.82f, 1});
     auto cap = SharedMaterial(ctx, "FlashBang/Cap", {0.2f, 0.35f, 0.75f, 1});
