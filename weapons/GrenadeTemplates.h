@@ -14,9 +14,6 @@ inline constexpr const char* kGrenadeTemplate = "Grenade";
 inline constexpr const char* kFlashBangTemplate = "FlashBang";
 // Layer of thrown objects; each one's behaviour switches its collisions with a layer off.
 inline constexpr int kThrownLayer = 11;
-// Fuses in seconds: the markers of each are shown for exactly this long.
-inline constexpr float kGrenadeFuse = 2.7f;
-inline constexpr float kFlashBangFuse = 2.25f;
 
 // "Grenade" + team: the name the throw copies for a thrower of team 1 or 2.
 std::string GrenadeTemplateFor(int team);
