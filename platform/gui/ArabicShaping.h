@@ -1,16 +1,13 @@
-// Arabic for a glyph-by-glyph text drawer: contextual shaping to the presentation forms the
-// font atlas holds, and the right-to-left visual order of a line.
+// Right-to-left text for a glyph-by-glyph text drawer, on GNU FriBidi: a paragraph's direction,
+// the resolved level of every code point (the whole bidirectional algorithm: weak and neutral
+// types, paired brackets, explicit embeddings, overrides and isolates), the visual order of each
+// line, mirrored brackets, and Arabic joined into the presentation forms the font atlas holds,
+// with the mandatory lam-alef ligatures.
 //
-// Covers: the joining types of the Arabic letters (dual, right, non-joining, join-causing
-// tatweel and ZWJ, transparent marks skipped for joining), their isolated / final / initial /
-// medial forms (Presentation Forms-B, and Forms-A for the Persian letters peh, tcheh, jeh,
-// keheh, gaf, farsi yeh and alef wasla), the mandatory lam-alef ligatures; the implicit
-// bidirectional rules (weak types, neutrals, levels 0 to 2), line reordering with trailing
-// white space at the paragraph level, and mirrored brackets at right-to-left levels.
-//
-// Leaves out: explicit embeddings, overrides and isolates (LRE, RLO, LRI, PDF... are treated as
-// invisible), paired-bracket resolution, optional ligatures, and letters of other Arabic-script
-// languages outside the table above (they are drawn as they are and do not join).
+// The drawer goes in steps so that it can wrap lines on logical words between them: shape the
+// whole text, resolve each paragraph's levels on the shaped text, break lines, order each line.
+// Text without a right-to-left letter or control is drawn as it is read: every function here
+// sees that first and hands it back without running the algorithm.
 #pragma once
 
 #include <cstddef>
@@ -21,9 +18,10 @@
 
 namespace sf::arabic {
 
-enum class JoiningType : uint8_t { NonJoining, Right, Dual, Causing, Transparent };
-
-JoiningType JoiningOf(char32_t cp);
+// True when `text` holds a letter of a right-to-left script (Hebrew, Arabic, Syriac, Thaana,
+// N'Ko..., their presentation forms, Arabic-Indic digits) or a control that opens a
+// right-to-left run (RLM, RLE, RLO, RLI). Text without one reads left to right as it is.
+bool HasRightToLeft(std::u32string_view text);
 
 struct ShapedText {
     std::u32string text;
@@ -33,28 +31,34 @@ struct ShapedText {
 };
 
 // Replaces each Arabic letter with its form for its neighbours and merges lam + alef into the
-// ligature. Order stays logical; everything that is not an Arabic letter is kept as it is.
+// ligature, also across a vowel mark on the lam. Joins follow the paragraph's levels: none
+// across an isolate's edge. Order stays logical and everything else, bidirectional controls
+// included, is kept as it is. '\n' ends a paragraph.
 ShapedText Shape(std::u32string_view text);
 
-// Bidirectional character types (the subset the implicit rules need).
-enum class BidiClass : uint8_t { L, R, AL, EN, AN, ES, ET, CS, NSM, BN, B, S, WS, ON };
-
-BidiClass BidiClassOf(char32_t cp);
-
-// A paragraph is right-to-left when its first strong letter is (Arabic, Hebrew).
+// A paragraph is right-to-left when its first strong letter outside isolates is (Arabic,
+// Hebrew); it is left to right when that letter is Latin, or when it has none.
 bool IsRightToLeft(std::u32string_view paragraph);
 
 // Resolved level of every code point of one paragraph: even left to right, odd right to left.
 std::vector<uint8_t> ResolveLevels(std::u32string_view paragraph, bool rtl);
 
 // Drawing order, left to right, of one line cut from a paragraph: `levels` are the resolved
-// levels of the line's code points. Returns indexes into `line`.
+// levels of the line's code points. White space at the line's end goes back to the paragraph's
+// direction. Marks stay before the letter they follow in logical order, which suits the font:
+// its marks have no advance and draw over the glyph after them. Returns indexes into `line`.
 std::vector<size_t> VisualOrder(std::u32string_view line, std::vector<uint8_t> levels, bool rtl);
 
 // The mirrored counterpart of a bracket or similar sign, or `cp` itself.
 char32_t Mirrored(char32_t cp);
 
-// One line of logical text as it is drawn left to right: shaped, reordered, mirrored.
+// The direction and joining controls (LRM, RLM, ALM, embeddings, overrides, isolates, zero
+// width joiner and non-joiner, word joiner, byte order mark): they steer the algorithm and are
+// not drawn.
+bool IsInvisibleControl(char32_t cp);
+
+// One line of logical text as it is drawn left to right: shaped, reordered, mirrored, without
+// the invisible controls.
 std::u32string Display(std::u32string_view line);
 
 }  // namespace sf::arabic

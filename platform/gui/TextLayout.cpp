@@ -66,6 +66,7 @@ std::vector<Glyph> Shape(Fonts& fonts, const std::vector<TextRun>& runs, const T
         for (size_t i = 0; i < paragraph.size(); ++i) {
             const Style& style = styles[shaped.source[begin + i]];
             char32_t cp = levels[i] % 2 ? arabic::Mirrored(paragraph[i]) : paragraph[i];
+            if (arabic::IsInvisibleControl(cp)) continue;  // it has done its work in the levels
             const ImFontGlyph* g =
                 style.face.font->FindGlyph(static_cast<ImWchar>(cp > 0xFFFF ? 0xFFFD : cp));
             if (!g) continue;

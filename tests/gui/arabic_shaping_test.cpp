@@ -47,7 +47,8 @@ TEST(ArabicShaping, WordsTakeTheFormsOfTheirJoins) {
     };
     const Case cases[] = {
         {"lone beh", "ب", U"\uFE8F"},
-        {"lone hamza never joins", "ء", U"\uFE80"},
+        // A letter that never joins keeps its own code point (the font draws it so).
+        {"lone hamza never joins", "ء", U"\u0621"},
         {"initial and final", "با", U"\uFE91\uFE8E"},
         {"medial between two", "بيت", U"\uFE91\uFEF4\uFE96"},
         // Alef joins only the letter before it: the word falls into two parts.
@@ -57,7 +58,8 @@ TEST(ArabicShaping, WordsTakeTheFormsOfTheirJoins) {
         {"waw and zain", "وزن", U"\uFEED\uFEAF\uFEE5"},
         {"teh marbuta ends a word", "لعبة", U"\uFEDF\uFECC\uFE92\uFE94"},
         {"alef maksura final", "على", U"\uFECB\uFEE0\uFEF0"},
-        {"alef maksura joins no following letter", "ىب", U"\uFEEF\uFE8F"},
+        // Dual-joining: its initial and medial forms are in Forms-A.
+        {"alef maksura joins the following letter", "ىب", U"\uFBE8\uFE90"},
         {"lam-alef alone", "لا", U"\uFEFB"},
         {"lam-alef after a joining letter", "سلام", U"\uFEB3\uFEFC\uFEE1"},
         {"lam with hamza-above alef", "الأمامي", U"\uFE8D\uFEF7\uFEE3\uFE8E\uFEE3\uFEF2"},
@@ -76,6 +78,8 @@ TEST(ArabicShaping, WordsTakeTheFormsOfTheirJoins) {
         {"space breaks the join", "ب ب", U"\uFE8F \uFE8F"},
         {"persian peh and gaf", "پگا", U"\uFB58\uFB95\uFE8E"},
         {"latin untouched", "Sitefall 2.7", U"Sitefall 2.7"},
+        // The inner beh sits at a deeper level: the two do not join across the isolate.
+        {"no join across an isolate's edge", "ب\u2066ب\u2069", U"\uFE8F\u2066\uFE8F\u2069"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Hex(arabic::Shape(Decode(c.word)).text), Hex(c.forms)) << c.name;
@@ -111,6 +115,28 @@ TEST(ArabicShaping, LinesComeOutInVisualOrder) {
         {"arabic inside latin", "Room لاعب 3", U"Room 3 \uFE90\uFECB\uFEFB"},
         {"latin only", "Hello (world) 5%", U"Hello (world) 5%"},
         {"no strong letter", "12 - (3)", U"12 - (3)"},
+        // A bracket pair takes one direction: Latin inside and a Latin word before it.
+        {"brackets around latin in arabic", "باب (ok) لا", U"\uFEFB (ok) \uFE8F\uFE8E\uFE91"},
+        {"brackets after a latin word in arabic", "مرحبا Bob (GG)",
+         U"Bob (GG) \uFE8E\uFE92\uFEA3\uFEAE\uFEE3"},
+        {"arabic nickname inside an english line", "Player أحمد joined",
+         U"Player \uFEAA\uFEE4\uFEA3\uFE83 joined"},
+        // A number after an Arabic name is an Arabic number: it and its sign join the name's
+        // run, the percent sign after it does not.
+        {"number after an arabic nickname", "Score: أحمد -5%",
+         U"Score: 5- \uFEAA\uFEE4\uFEA3\uFE83%"},
+        {"signed percentage in arabic", "لا +25%", U"%25+ \uFEFB"},
+        {"signed percentage after a latin word in arabic", "لا ok -5%", U"ok -5% \uFEFB"},
+        {"sign before a number opening an arabic line", "-5% لا", U"\uFEFB 5%-"},
+        {"arabic nickname first makes the line right to left", "أحمد 3 kills",
+         U"kills 3 \uFEAA\uFEE4\uFEA3\uFE83"},
+        // First strong isolate around the name: the controls are not drawn, the name reads
+        // right to left, and the rest is left to right as if the name were a word.
+        {"isolated nickname keeps the number out", "Score: \u2068أحمد\u2069 -5%",
+         U"Score: \uFEAA\uFEE4\uFEA3\uFE83 -5%"},
+        {"isolated nickname first keeps the line left to right", "\u2068أحمد\u2069 3 kills",
+         U"\uFEAA\uFEE4\uFEA3\uFE83 3 kills"},
+        {"right-to-left override", "\u202Eabc\u202C ok", U"cba ok"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Hex(arabic::Display(Decode(c.line))), Hex(c.drawn)) << c.name;
@@ -198,6 +224,27 @@ TEST_F(ArabicLayout, WrappedLinesBreakOnLogicalWordsAndDrawRightToLeftAtTheirWid
         EXPECT_NEAR(maxX, left + first, 1.5f);
         EXPECT_FLOAT_EQ(laid.size.x,
                         TextLayout::Measure(fonts, rich::Plain(text, {}), settings, rect.width).x);
+    }
+}
+
+TEST_F(ArabicLayout, DirectionAndJoiningControlsAreNotDrawn) {
+    const Rect box = UvOf(U'?');  // what the font draws for a code point it does not have
+    struct Case {
+        const char* name;
+        std::string text;
+        std::u32string drawn;  // left to right
+    };
+    const Case cases[] = {
+        {"isolate around a nickname", "\u2068لا\u2069 3", U"\uFEFB3"},
+        {"marks and embeddings", "\u200Fلا\u202Ab\u202C\u200E", U"b\uFEFB"},
+        {"joiners", "ب\u200Da\u200Cb\uFEFF", U"ab\uFE91"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto laid = TextLayout::Layout(fonts, rich::Plain(c.text, {}), settings, {0, 0, 300, 50});
+        for (const GlyphQuad& g : laid.glyphs)
+            EXPECT_NE(g.uv, box);
+        EXPECT_EQ(Hex(DrawnLine(laid, 0, c.drawn)), Hex(c.drawn));
     }
 }
 
