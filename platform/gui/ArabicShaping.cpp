@@ -137,9 +137,13 @@ ShapedText Shape(std::u32string_view text) {
 
 bool IsRightToLeft(std::u32string_view paragraph) {
     if (!HasRightToLeft(paragraph) || paragraph.size() > kMaxLength) return false;
-    // Found as the levels find it: fribidi_get_par_direction does not skip isolates.
+    const Paragraph p(paragraph);
+    // fribidi_get_par_direction does not skip what isolates hold; the levels do.
+    if (std::none_of(p.types.begin(), p.types.end(),
+                     [](FriBidiCharType t) { return FRIBIDI_IS_ISOLATE(t); }))
+        return fribidi_get_par_direction(p.types.data(), p.length) == FRIBIDI_PAR_RTL;
     FriBidiParType dir = FRIBIDI_PAR_ON;
-    Paragraph(paragraph).Levels(dir);
+    p.Levels(dir);
     return dir == FRIBIDI_PAR_RTL;
 }
 

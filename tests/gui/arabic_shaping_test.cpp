@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <numeric>
+#include <random>
 
 #include "platform/gui/ArabicShaping.h"
 #include "platform/gui/Fonts.h"
@@ -153,6 +155,52 @@ TEST(ArabicShaping, WhiteSpaceAtTheEndOfALineStaysAtItsEnd) {
     std::vector<size_t> order =
         arabic::VisualOrder(paragraph.substr(0, 5), {levels.begin(), levels.begin() + 5}, true);
     EXPECT_EQ(order, (std::vector<size_t>{4, 2, 3, 1, 0}));
+}
+
+TEST(ArabicShaping, AnyMixOfLettersControlsAndBracketsKeepsEveryLetterOnce) {
+    // Chat lines are anyone's text: unpaired isolates and embeddings, marks with no letter,
+    // ligatures at line cuts. Nothing may be lost, doubled or read out of range.
+    const std::u32string pool =
+        U"\u0628\u0644\u0627\u0623\u0622\u0640\u064E\u0651\u0649\u05D0ab1 5%-+.:()[]"
+        U"\u200C\u200D\u200E\u200F\u202A\u202B\u202C\u202E\u2066\u2067\u2068\u2069\n";
+    std::mt19937 random(35);
+    for (int round = 0; round < 400; ++round) {
+        std::u32string text(random() % 24, U' ');
+        for (char32_t& cp : text)
+            cp = pool[random() % pool.size()];
+        SCOPED_TRACE(Hex(text));
+
+        arabic::ShapedText shaped = arabic::Shape(text);
+        ASSERT_EQ(shaped.text.size(), shaped.source.size());
+        EXPECT_TRUE(std::is_sorted(shaped.source.begin(), shaped.source.end()));
+        EXPECT_EQ(std::adjacent_find(shaped.source.begin(), shaped.source.end()),
+                  shaped.source.end());
+        if (!shaped.source.empty()) {
+            EXPECT_LT(shaped.source.back(), text.size());
+        }
+        // Only the alef of a ligature goes.
+        const auto ligatures = std::count_if(shaped.text.begin(), shaped.text.end(),
+                                             [](char32_t c) { return c >= 0xFEF5 && c <= 0xFEFC; });
+        EXPECT_EQ(text.size() - shaped.text.size(), static_cast<size_t>(ligatures));
+
+        // Each line of a paragraph cut anywhere is drawn with each of its letters once.
+        std::u32string_view paragraph =
+            std::u32string_view(shaped.text)
+                .substr(0, std::min(shaped.text.find(U'\n'), shaped.text.size()));
+        const bool rtl = arabic::IsRightToLeft(paragraph);
+        const std::vector<uint8_t> levels = arabic::ResolveLevels(paragraph, rtl);
+        ASSERT_EQ(levels.size(), paragraph.size());
+        const size_t cut = paragraph.empty() ? 0 : random() % (paragraph.size() + 1);
+        for (auto [begin, end] : {std::pair{size_t{0}, cut}, std::pair{cut, paragraph.size()}}) {
+            std::vector<size_t> order =
+                arabic::VisualOrder(paragraph.substr(begin, end - begin),
+                                    {levels.begin() + begin, levels.begin() + end}, rtl);
+            std::sort(order.begin(), order.end());
+            std::vector<size_t> all(end - begin);
+            std::iota(all.begin(), all.end(), size_t{0});
+            EXPECT_EQ(order, all);
+        }
+    }
 }
 
 // Identifies drawn glyphs by their place in the atlas.
