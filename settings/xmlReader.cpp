@@ -70,7 +70,6 @@ xmlReader::ReadResult xmlReader::ReadTable(std::string_view xml) {
 void xmlReader::Reader() {
     ReadResult result = ReadTable(dictonary);
     languages = std::move(result.languages);
-    obj.clear();
     // Texts shown before belonged to the table read before.
     shown_ = -1;
     if (!result.error.empty())

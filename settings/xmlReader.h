@@ -31,8 +31,6 @@ public:
     int currentLanguage = 0;
     // One dictionary (key -> text) per language, in table order.
     std::vector<Dictionary> languages;
-    // The dictionary being filled while reading.
-    Dictionary obj;
 
     struct ReadResult {
         std::vector<Dictionary> languages;
