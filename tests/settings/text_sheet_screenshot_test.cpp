@@ -18,16 +18,6 @@ const Rect kQuickPlay(20, 60, 225, 40);
 const Rect kProfileSave(650 + 90, 20 + 290, 125, 29);
 const Rect kOptionsInside(265 + 330, 20 + 200, 10, 10);
 
-int LightPixels(const Texture& picture, Rect r) {
-    int ink = 0;
-    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.yMax()); ++y)
-        for (int x = static_cast<int>(r.x); x < static_cast<int>(r.xMax()); ++x) {
-            Color32 c = picture.GetPixel(x, y);
-            if (c.r > 150 && c.g > 150 && c.b > 150) ++ink;
-        }
-    return ink;
-}
-
 // Pixels that differ clearly between two pictures inside `r`.
 int Differing(const Texture& a, const Texture& b, Rect r) {
     int n = 0;
@@ -65,9 +55,9 @@ TEST(TextSheetScreenshot, LobbyWindowsInEveryLanguage) {
                                           static_cast<int>(kOptionsInside.y));
         Color32 backdrop = picture->GetPixel(990, 450);
         EXPECT_NE(panel, backdrop);
-        EXPECT_GT(LightPixels(*picture, kOptionsTitle), 40);
-        EXPECT_GT(LightPixels(*picture, kQuickPlay), 60);
-        EXPECT_GT(LightPixels(*picture, kProfileSave), 40);
+        EXPECT_GT(LightPixels(*picture, kOptionsTitle, 150), 40);
+        EXPECT_GT(LightPixels(*picture, kQuickPlay, 150), 60);
+        EXPECT_GT(LightPixels(*picture, kProfileSave, 150), 40);
     }
     // Each language's own words: the options title differs from every other language's.
     for (size_t a = 0; a < 7; ++a)
