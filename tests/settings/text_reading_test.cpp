@@ -72,6 +72,11 @@ const ReadingCase kCases[] = {
      "<t><language><Name>A</Name></language><language><Name>B</language></t>",
      {{{"Name", "A"}}},
      false},
+    {"a byte order mark and a declaration before the table",
+     "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<t><language><Name>A</Name>"
+     "<button1>one\r\ntwo</button1></language></t>",
+     {{{"Name", "A"}, {"button1", "one\ntwo"}}},
+     true},
     {"no document at all", "", {}, false},
     {"not XML", "just some words", {}, false},
 };
