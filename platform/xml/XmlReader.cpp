@@ -1,6 +1,7 @@
 // The XML reader on pugixml (see XmlReader.h).
 #include "platform/xml/XmlReader.h"
 
+#include <algorithm>
 #include <pugixml.hpp>
 
 namespace sf::xml {
@@ -39,14 +40,35 @@ struct Converter {
     }
 };
 
-// After a parse error the elements still open at the fault are the chain of last children
-// from the top (whitespace text is kept, so a closed element is never last in its parent
-// unless it really ended the text read).
-void MarkOpenChain(std::vector<Element>& elements, const pugi::xml_node& parent) {
+// Whether the end tag of `element` stands in the text read before the fault: "</name", spaces
+// and ">" after the start of its last descendant.
+bool EndTagRead(const pugi::xml_node& element, std::string_view text, size_t fault) {
+    pugi::xml_node last = element;
+    while (last.last_child())
+        last = last.last_child();
+    ptrdiff_t from = last.offset_debug();
+    if (from < 0) return false;
+    const std::string tag = std::string("</") + element.name();
+    const size_t end = std::min(fault, text.size());
+    for (size_t at = text.find(tag, static_cast<size_t>(from));
+         at != std::string_view::npos && at + tag.size() < end; at = text.find(tag, at + 1)) {
+        size_t i = at + tag.size();
+        while (i < end && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n'))
+            ++i;
+        if (i < end && text[i] == '>') return true;
+    }
+    return false;
+}
+
+// After a parse error the elements still open at the fault lie on the chain of last children
+// from the top; the chain ends at the first one whose end tag was read.
+void MarkOpenChain(std::vector<Element>& elements, const pugi::xml_node& parent,
+                   std::string_view text, size_t fault) {
     pugi::xml_node last = parent.last_child();
     if (!last || last.type() != pugi::node_element || elements.empty()) return;
+    if (EndTagRead(last, text, fault)) return;
     elements.back().closed = false;
-    MarkOpenChain(elements.back().children, last);
+    MarkOpenChain(elements.back().children, last, text, fault);
 }
 
 }  // namespace
@@ -66,7 +88,7 @@ Document Parse(std::string_view text, const Limits& limits) {
     if (!result) {
         doc.error = result.description();
         doc.errorOffset = static_cast<size_t>(result.offset);
-        MarkOpenChain(doc.elements, parsed);
+        MarkOpenChain(doc.elements, parsed, text, doc.errorOffset);
     } else if (convert.tooDeep) {
         doc.error = "elements nested deeper than " + std::to_string(limits.maxDepth);
     }
