@@ -10,6 +10,7 @@
 #include "platform/engine/Node.h"
 #include "platform/gui/GuiApi.h"
 #include "platform/gui/RichText.h"
+#include "platform/input/Input.h"
 #include "settings/SetupGUIStyles.h"
 #include "settings/xmlReader.h"
 
@@ -353,6 +354,21 @@ class TextSheet : public sf::Component {
 public:
     sf::Ref<xmlReader> texts;
     int page = 0;
+
+    // Left and right arrows turn the pages, up and down step through the languages.
+    void Update() override {
+        const sf::Input* input = context().GetService<sf::Input>();
+        xmlReader* xml = texts.Get();
+        if (!input || !xml) return;
+        const int pages = static_cast<int>(SamplePages().size());
+        if (input->GetKeyDown(sf::Key::RightArrow)) page = (page + 1) % pages;
+        if (input->GetKeyDown(sf::Key::LeftArrow)) page = (page + pages - 1) % pages;
+        const int languages = std::max(1, static_cast<int>(xml->languages.size()));
+        if (input->GetKeyDown(sf::Key::DownArrow))
+            xml->currentLanguage = (xml->currentLanguage + 1) % languages;
+        if (input->GetKeyDown(sf::Key::UpArrow))
+            xml->currentLanguage = (xml->currentLanguage + languages - 1) % languages;
+    }
 
     void OnGUI() override {
         const xmlReader* xml = texts.Get();

@@ -1,7 +1,8 @@
 // The game's windows as a sheet of samples (sitefall --ui-sample --lang N --page P): every
 // window that shows texts of the text table, drawn with the shared skin and styles at the
 // rectangles the windows use, in one language, so each can be looked at without playing. The
-// same table of places tells the tests where each text must fit.
+// same table of places tells the tests where each text must fit. In the window, the left and
+// right arrow keys turn the pages and the up and down keys change the language.
 #pragma once
 
 #include <string>
