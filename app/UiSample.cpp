@@ -1,6 +1,8 @@
 // The sample screen of both UI toolkits (see UiSample.h).
 #include "app/UiSample.h"
 
+#include "app/UiSampleTexts.h"
+
 #include <string>
 
 #include "platform/engine/Context.h"
@@ -176,7 +178,7 @@ void BuildRetainedPanel(Context& ctx) {
 
 }  // namespace
 
-void BuildUiSample(Context& ctx) {
+void BuildUiSample(Context& ctx, int language, int page) {
     if (!ctx.GetService<Gui>()) {
         Input* input = ctx.GetService<Input>();
         Screen* screen = ctx.GetService<Screen>();
@@ -186,6 +188,10 @@ void BuildUiSample(Context& ctx) {
             return;
         }
         AddUiServices(ctx, *input, *screen, renderer->canvas());
+    }
+    if (language >= 0) {
+        ::uisample::BuildTextSheet(ctx, language, page);
+        return;
     }
     BuildRetainedPanel(ctx);
     ctx.world.CreateNode("LobbyWindow")->AddComponent<UiSampleWindow>();

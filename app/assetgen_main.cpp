@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "app/AssetgenGuiSkin.h"
+
 namespace {
 
 constexpr int kRate = 22050;
@@ -920,6 +922,7 @@ int main(int argc, char** argv) {
             p.draw(c);
             (c.WritePng(fs::path(out) / "pictures" / (p.name + ".png")) ? written : failed)++;
         }
+        assetgen::WriteGuiSkinPictures(fs::path(out) / "pictures", written, failed);
         // The catalogue's card pictures and skin textures, drawn from the catalogue itself.
         fs::path cataloguePath = fs::path(out) / "catalogue" / "catalogue.json";
         if (auto catalogue = ReadCatalogue(cataloguePath)) {

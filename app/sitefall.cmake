@@ -15,9 +15,10 @@ target_link_libraries(sitefall_game PUBLIC sitefall_lobby sitefall_match sitefal
   nlohmann_json::nlohmann_json)
 
 add_executable(sitefall ${CMAKE_CURRENT_SOURCE_DIR}/sitefall_main.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/UiSample.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/UiSample.cpp ${CMAKE_CURRENT_SOURCE_DIR}/UiSampleTexts.cpp)
 target_compile_options(sitefall PRIVATE ${SITEFALL_WARNINGS})
-target_link_libraries(sitefall PRIVATE sitefall_app sitefall_game sitefall_ui CLI11::CLI11)
+target_link_libraries(sitefall PRIVATE sitefall_app sitefall_game sitefall_ui sitefall_settings
+  CLI11::CLI11)
 install(TARGETS sitefall RUNTIME DESTINATION bin)
 # The data the game reads at run time; the content folder lookup finds it beside bin/.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/content/ DESTINATION share/sitefall/content

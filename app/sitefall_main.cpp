@@ -39,7 +39,18 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(1, 16384));
     app.add_flag("--fullscreen", options.fullScreen, "Start in full screen");
     bool uiSample = false;
-    app.add_flag("--ui-sample", uiSample, "Show the sample screen of both UI toolkits");
+    CLI::Option* sampleFlag =
+        app.add_flag("--ui-sample", uiSample, "Show the sample screen of both UI toolkits");
+    int sampleLanguage = -1, samplePage = 0;
+    CLI::Option* languageOption =
+        app.add_option("--lang", sampleLanguage,
+                       "With --ui-sample: the game's windows in this language (0 English to 6 "
+                       "Arabic; arrow keys turn pages and change language)")
+            ->check(CLI::Range(0, 6))
+            ->needs(sampleFlag);
+    app.add_option("--page", samplePage, "With --ui-sample --lang: the page of windows (0 to 6)")
+        ->check(CLI::Range(0, 6))
+        ->needs(languageOption);
     CLI11_PARSE(app, argc, argv);
 
     if (std::string problem = sf::app::CheckGameOptions(game); !problem.empty()) {
@@ -48,7 +59,9 @@ int main(int argc, char** argv) {
     }
     sf::AppRunner runner(options);
     if (!runner.Start()) return 1;
-    if (uiSample) return runner.Run(sf::BuildUiSample);
+    if (uiSample)
+        return runner.Run(
+            [&](sf::Context& c) { sf::BuildUiSample(c, sampleLanguage, samplePage); });
     sf::app::GameSession session;
     bool begun = false;
     int code = runner.Run([&](sf::Context& context) {

@@ -11,6 +11,7 @@
 
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
+#include "platform/gui/GuiSkin.h"
 
 class RoomController;
 
@@ -173,6 +174,14 @@ struct GameSettings {
     bool updateActionReports = false;
     bool updateWeaponActionReports = false;
     bool updateChatMessages = false;
+
+    // --- fonts and text styles (empty until SetupGUIStyles fills them at start-up) ---
+    // Font family of the kill notices; empty: the skin's font.
+    std::string KillFont;
+    sf::GuiSkin guiSkin = sf::GuiSkin::Default();
+    sf::GuiStyle headerStyle, closeButtonStyle, roomBrowserHeadersStyle, createRoomOptionsStyle,
+        timeStyle, finalScreenStyle, hudInfoStyle, weaponInfoStyle, keyPressStyle,
+        buyMenuButtonStyle, actionReportStyle;
 
     GameSettings();
 

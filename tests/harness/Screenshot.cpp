@@ -46,4 +46,14 @@ size_t SampledColours(const Texture& picture, int step) {
     return colours.size();
 }
 
+int LightPixels(const Texture& picture, Rect r, int above) {
+    int n = 0;
+    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.yMax()); ++y)
+        for (int x = static_cast<int>(r.x); x < static_cast<int>(r.xMax()); ++x) {
+            Color32 c = picture.GetPixel(x, y);
+            if (c.r > above && c.g > above && c.b > above) ++n;
+        }
+    return n;
+}
+
 }  // namespace sf::test

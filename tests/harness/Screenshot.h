@@ -34,4 +34,8 @@ std::shared_ptr<Texture> ReadPng(const std::filesystem::path& path, const std::s
 // How many distinct colours the pixels on a grid of `step` pixels show.
 size_t SampledColours(const Texture& picture, int step);
 
+// Pixels inside `r` whose red, green and blue are all above `above`: light text on the game's
+// dark panels.
+int LightPixels(const Texture& picture, Rect r, int above);
+
 }  // namespace sf::test

@@ -92,7 +92,7 @@ TEST(RoomEntry, StartUpReadsModeAndLimits) {
         EXPECT_TRUE(rc.showScoreBoard);
         EXPECT_EQ(rc.ourTeam, 0);
         ASSERT_FALSE(rc.actionReports.empty());
-        EXPECT_EQ(rc.actionReports.back().middleText, " P0 button65");
+        EXPECT_EQ(rc.actionReports.back().middleText, " P0 joined the game");
     }
 }
 
@@ -161,7 +161,7 @@ TEST(RoomEntry, JoiningATeamWritesTeamAndAnnouncesIt) {
         // Everybody got the announcement, in the team's colour.
         ASSERT_FALSE(f.rc(0).actionReports.empty());
         const ActionReport& notice = f.rc(0).actionReports.back();
-        EXPECT_EQ(notice.middleText, " P1 button73");
+        EXPECT_EQ(notice.middleText, " P1 joined team");
         EXPECT_EQ(notice.rightText, c.rightText);
         sf::ContextScope scope(f.net[0]);
         EXPECT_EQ(notice.rightTextColor,
@@ -204,5 +204,5 @@ TEST(RoomEntry, LeavingLoadsTheLoadingSceneAndTellsTheOthers) {
     f.net.Step(6);
     EXPECT_TRUE(f.rc(0).teamAPlayers.empty());
     ASSERT_FALSE(f.rc(0).actionReports.empty());
-    EXPECT_EQ(f.rc(0).actionReports.back().middleText, " P1 button66");
+    EXPECT_EQ(f.rc(0).actionReports.back().middleText, " P1 left the game");
 }

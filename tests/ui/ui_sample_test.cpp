@@ -22,13 +22,7 @@ bool Near(Color32 c, int r, int g, int b) {
 // Pixels of a region clearly brighter than anything but text (white-ish letters on the dark
 // panel and window).
 int InkIn(const Texture& picture, Rect r) {
-    int ink = 0;
-    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.yMax()); ++y)
-        for (int x = static_cast<int>(r.x); x < static_cast<int>(r.xMax()); ++x) {
-            Color32 c = picture.GetPixel(x, y);
-            if (c.r > 170 && c.g > 170 && c.b > 170) ++ink;
-        }
-    return ink;
+    return LightPixels(picture, r, 170);
 }
 
 class UiSampleScreenshot : public ::testing::TestWithParam<const char*> {};
