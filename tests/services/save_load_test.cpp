@@ -108,7 +108,7 @@ TEST_P(SaveReplacedTest, FileIsReplacedByADefaultOne) {
 
 nrbf::Object OtherRoot() {
     nrbf::Object o = SaveDataToObject(Record(1.0f, 5.0f, {}));
-    o.className = "ProfileData";
+    o.SetClass("ProfileData", o.libraryName());
     return o;
 }
 
