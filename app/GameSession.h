@@ -59,11 +59,27 @@ public:
     bool Begin(Context& context, GameOptions options);
     MatchSummary Summary(Context& context) const;
 
+    // What ended the run when the relay could not be reached, the connection was lost or the
+    // room could not be entered (the game then quits); empty otherwise.
+    const std::string& failure() const { return failure_; }
+
     void OnJoinedRoom() override;
     void OnPlayerJoined(const NetPlayer& player) override;
+    void OnFailedToConnect() override;
+    void OnConnectionFail() override;
+    void OnLeftRoom() override;
+    void OnCreateRoomFailed(FailReason reason, const std::string& text) override;
+    void OnJoinRoomFailed(FailReason reason, const std::string& text) override;
+    void OnJoinOrCreateRoomFailed(FailReason reason, const std::string& text) override;
 
 private:
     void Saw(const NetPlayer& player);
+    // Until the menus can offer another try, a failure ends the run.
+    void Quit(const std::string& why);
+
+    Context* context_ = nullptr;
+    std::string relay_;
+    std::string failure_;
 
     NetworkClient* net_ = nullptr;
     std::vector<std::pair<int, std::string>> seen_;

@@ -1,6 +1,7 @@
 // sitefall-save: "dump FILE" prints a save file as one JSON object, "write IN.json OUT"
 // writes one. Floats are printed in their shortest form that reads back to the same 32-bit
-// value, so dump and write round-trip exactly.
+// value, so dump and write round-trip exactly. Exit codes: 0 done (or --help), 1 anything else,
+// with a message on stderr; a command line without a subcommand also prints the usage.
 #include <CLI/CLI.hpp>
 #include <cmath>
 #include <cstdio>
@@ -181,7 +182,15 @@ int main(int argc, char** argv) {
     auto* write = app.add_subcommand("write", "Write a save file from the JSON form");
     write->add_option("IN", in, "The JSON record")->required();
     write->add_option("OUT", out, "The save file to write")->required();
-    CLI11_PARSE(app, argc, argv);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        app.exit(e);
+        if (app.get_subcommands().empty()) std::fprintf(stderr, "%s", app.help().c_str());
+        return 1;
+    }
     if (*dump) return Dump(file);
     return Write(in, out);
 }
