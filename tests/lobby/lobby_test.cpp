@@ -196,22 +196,18 @@ TEST(Lobby, DirectStartPutsTwoClientsInTheirTeamsAndSpawnsBoth) {
 TEST(Lobby, DirectStartIntoAnExistingRoomFollowsTheRoomsMode) {
     // Bob asks for free-for-all (which plays in team 1) but joins Ann's "TDM" room.
     sf::test::NetHarness net(2, sf::test::NetMode::Loopback, SetUpDevice);
-    DirectMatchStart* starts[2];
-    const char* modes[] = {"TDM", "FFA"};
-    for (int i = 0; i < 2; ++i) {
-        sf::ContextScope scope(net[i]);
-        DirectMatchOptions o;
-        o.playerName = i == 0 ? "Ann" : "Bob";
+    auto start = [&](int device, DirectMatchOptions o) {
+        sf::ContextScope scope(net[device]);
         o.roomName = "Mixed";
         o.mapName = "TestMap";
-        o.gameMode = modes[i];
-        o.team = i + 1;
-        starts[i] = StartDirectMatch(net[i], o);
-        if (i == 0) net.StepSeconds(1);
-    }
-    ASSERT_TRUE(net.StepUntil([&] { return starts[0]->spawned && starts[1]->spawned; }, 900));
-    RoomController* bob = Controller(net[1]);
-    EXPECT_EQ(bob->currentGameMode, "TDM");
-    EXPECT_EQ(bob->ourTeam, 2);
-    EXPECT_EQ(bob->teamBPlayers.size(), 1u);
+        return StartDirectMatch(net[device], o);
+    };
+    DirectMatchStart* ann = start(0, {"Ann", "", "", "TDM", 1});
+    net.StepSeconds(1);
+    DirectMatchStart* bob = start(1, {"Bob", "", "", "FFA", 2});
+    ASSERT_TRUE(net.StepUntil([&] { return ann->spawned && bob->spawned; }, 900));
+    RoomController* rc = Controller(net[1]);
+    EXPECT_EQ(rc->currentGameMode, "TDM");
+    EXPECT_EQ(rc->ourTeam, 2);
+    EXPECT_EQ(rc->teamBPlayers.size(), 1u);
 }
