@@ -2,9 +2,11 @@
 #include "app/GameSession.h"
 
 #include <algorithm>
+#include <cctype>
 #include <nlohmann/json.hpp>
 
 #include "app/GameSessionManagers.h"
+#include "app/GameSessionNotice.h"
 #include "bots/BotTemplates.h"
 #include "content/src/ContentFiles.h"
 #include "content/src/ContentScenes.h"
@@ -136,6 +138,7 @@ bool GameSession::Begin(Context& context, GameOptions options) {
 
     AddMetaGameManagers(context);
     context_ = &context;
+    noticeSeconds_ = options.noticeSeconds;
     relay_ =
         options.server.empty() ? "the relay inside the game" : "the relay at " + options.server;
     net_ = &StartNetwork(context, options.server);
@@ -188,13 +191,17 @@ void GameSession::OnPlayerJoined(const NetPlayer& player) {
 }
 
 void GameSession::Quit(const std::string& why) {
-    if (failure_.empty()) context_->log.Error("sitefall: " + why);
+    bool first = failure_.empty();
     failure_ = why;
-    context_->quitRequested = true;
+    if (!first) return;
+    context_->log.Error("sitefall: " + why);
+    std::string text = why;
+    text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    ShowNoticeAndQuit(*context_, text + ".\nSitefall will close.", noticeSeconds_);
 }
 
 void GameSession::OnFailedToConnect() {
-    Quit("cannot reach " + relay_ + " (nothing answered)");
+    Quit("cannot reach " + relay_ + " (no answer, or no such host)");
 }
 
 void GameSession::OnConnectionFail() {

@@ -27,6 +27,8 @@ struct GameOptions {
     std::string mapName;
     std::string gameMode = "NORMAL";
     int team = 1;
+    // Seconds a failure stays on screen before the game quits; 0 without a window.
+    float noticeSeconds = 0;
 };
 
 // What a run ended with; printed by --summary as one JSON line.
@@ -80,6 +82,7 @@ private:
     Context* context_ = nullptr;
     std::string relay_;
     std::string failure_;
+    float noticeSeconds_ = 0;
 
     NetworkClient* net_ = nullptr;
     std::vector<std::pair<int, std::string>> seen_;

@@ -117,6 +117,8 @@ int main(int argc, char** argv) {
     sf::AppRunner runner(options);
     if (!runner.Start()) return 1;
     StopOnSignals(runner.context());
+    // A player at a window reads why a failed start ends before the window goes.
+    game.noticeSeconds = runner.usingGl() ? 4.0f : 0.0f;
     if (uiSample) return runner.Run(sf::BuildUiSample);
     sf::app::GameSession session;
     bool begun = false;
