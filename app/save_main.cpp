@@ -5,9 +5,11 @@
 #include <CLI/CLI.hpp>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <system_error>
 
 #include "platform/engine/Format.h"
 #include "platform/engine/Paths.h"
@@ -148,6 +150,10 @@ bool FromJson(const json& j, SaveData& r, std::string& error) {
 }
 
 int Dump(const std::string& path) {
+    std::error_code ec;
+    uintmax_t size = std::filesystem::file_size(path, ec);
+    if (!ec && size > kMaxSaveFileBytes)
+        return Fail(path + ": " + std::to_string(size) + " bytes is more than a save file holds");
     std::string bytes;
     if (!sf::ReadWholeFile(path, bytes)) return Fail("cannot read " + path);
     SaveData record;

@@ -273,18 +273,20 @@ TEST(GameProcess, TheFirstRunWritesTheSaveFileAndTheNextReadsItBack) {
     EXPECT_FALSE(std::filesystem::exists(save.string() + ".bad"));
 }
 
-TEST(GameProcess, TheSaveToolWithoutASubcommandShowsItsUsageAndFails) {
+TEST(GameProcess, TheSaveToolShowsItsUsageWithoutACommandAndRefusesWhatItCannotRead) {
     TempFolder folder;
     struct Case {
         std::vector<std::string> args;
         int exitCode;
         const char* inOutput;
     };
+    std::ofstream(folder.path() / "huge.dat") << std::string(5u << 20, 'x');
     const Case cases[] = {
         {{}, 1, "Subcommands:"},
         {{"dump"}, 1, "FILE is required"},
         {{"frobnicate"}, 1, "Subcommands:"},
         {{"dump", (folder.path() / "none.dat").string()}, 1, "cannot read"},
+        {{"dump", (folder.path() / "huge.dat").string()}, 1, "more than a save file holds"},
         {{"--help"}, 0, "dump"},
     };
     for (const Case& c : cases) {
