@@ -75,8 +75,6 @@ void AddDesktopControls(Context& context) {
     };
 }
 
-}  // namespace
-
 // "HOST:PORT" with a port from 1 to 65535.
 bool IsServerAddress(const std::string& server) {
     auto colon = server.rfind(':');
@@ -87,7 +85,9 @@ bool IsServerAddress(const std::string& server) {
     return n >= 1 && n <= 65535;
 }
 
-std::string MapList() {
+}  // namespace
+
+std::string MatchMapList() {
     std::string list;
     for (const std::string& name : content::MatchMapNames())
         list += (list.empty() ? "" : ", ") + name;
@@ -99,7 +99,7 @@ std::string CheckGameOptions(const GameOptions& o) {
     if (std::string e = CheckName("The room name", o.roomName, false); !e.empty()) return e;
     const auto& maps = content::MatchMapNames();
     if (!o.mapName.empty() && std::find(maps.begin(), maps.end(), o.mapName) == maps.end())
-        return "The map \"" + o.mapName + "\" is none of " + MapList();
+        return "The map \"" + o.mapName + "\" is none of " + MatchMapList();
     if (!o.server.empty() && !IsServerAddress(o.server))
         return "The server \"" + o.server + "\" is not HOST:PORT with a port from 1 to 65535";
     if (o.gameMode != net::ModeNormal && o.gameMode != net::ModeTdm && o.gameMode != net::ModeFfa)
@@ -191,9 +191,9 @@ void GameSession::OnPlayerJoined(const NetPlayer& player) {
 }
 
 void GameSession::Quit(const std::string& why) {
-    bool first = failure_.empty();
+    // The first failure is the cause; what follows from it adds nothing.
+    if (!failure_.empty()) return;
     failure_ = why;
-    if (!first) return;
     context_->log.Error("sitefall: " + why);
     std::string text = why;
     text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));

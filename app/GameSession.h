@@ -51,6 +51,9 @@ struct MatchSummary {
     std::string ToJson() const;
 };
 
+// The maps a match can be played on, as a list for messages ("Dust2, Sonic, ...").
+std::string MatchMapList();
+
 // Checks the options a person typed; returns an empty text when they are usable.
 std::string CheckGameOptions(const GameOptions& options);
 

@@ -5,6 +5,7 @@
 // entered the match, 4 a relay that could not be reached, was lost or refused the room.
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <cstdio>
 
@@ -60,13 +61,6 @@ const CLI::Validator kPngPath(
     },
     "PATH.png");
 
-std::string MapNames() {
-    std::string list;
-    for (const std::string& name : sf::content::MatchMapNames())
-        list += (list.empty() ? "" : ", ") + name;
-    return list;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -79,9 +73,9 @@ int main(int argc, char** argv) {
                    "Relay to play on, HOST:PORT (default: a relay inside the game on 127.0.0.1)");
     app.add_option("--name", game.playerName,
                    "Player name, at most 13 characters (default: the stored profile name)");
-    app.add_option(
-        "--map", game.mapName,
-        "Map to play: " + MapNames() + " (default: " + sf::content::MatchMapNames().front() + ")");
+    app.add_option("--map", game.mapName,
+                   "Map to play: " + sf::app::MatchMapList() +
+                       " (default: " + sf::content::MatchMapNames().front() + ")");
     app.add_option("--mode", game.gameMode,
                    "Game mode of a new room (a room that exists keeps its own)")
         ->check(CLI::IsMember({"NORMAL", "TDM", "FFA"}))
