@@ -142,6 +142,11 @@ bool GameSession::Begin(Context& context, GameOptions options) {
     relay_ =
         options.server.empty() ? "the relay inside the game" : "the relay at " + options.server;
     net_ = &StartNetwork(context, options.server);
+    if (EmbeddedRelay* relay = context.GetService<EmbeddedRelay>(); relay && !relay->ok()) {
+        // Nothing to connect to: the lobby would try again every frame for ever.
+        context.log.Error("sitefall: the relay inside the game cannot start");
+        return false;
+    }
     net_->AddListener(this);
     AddDesktopControls(context);
     direct_.playerName = options.playerName;
