@@ -1,8 +1,12 @@
 // The game's start-up around the direct match start, and the exit summary (see GameSession.h).
 #include "app/GameSession.h"
 
+#include <algorithm>
+#include <cctype>
 #include <nlohmann/json.hpp>
 
+#include "app/GameSessionManagers.h"
+#include "app/GameSessionNotice.h"
 #include "bots/BotTemplates.h"
 #include "content/src/ContentFiles.h"
 #include "content/src/ContentScenes.h"
@@ -18,6 +22,7 @@
 #include "platform/net/EmbeddedRelay.h"
 #include "platform/net/NetworkClient.h"
 #include "player/PlayerTemplate.h"
+#include "settings/SetupGUIStyles.h"
 #include "weapons/BombTemplates.h"
 #include "weapons/GrenadeSpotTemplate.h"
 #include "weapons/GrenadeTemplates.h"
@@ -71,13 +76,33 @@ void AddDesktopControls(Context& context) {
     };
 }
 
+// "HOST:PORT" with a port from 1 to 65535.
+bool IsServerAddress(const std::string& server) {
+    auto colon = server.rfind(':');
+    if (colon == std::string::npos || colon == 0 || colon + 1 == server.size()) return false;
+    const std::string port = server.substr(colon + 1);
+    if (port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos) return false;
+    int n = std::stoi(port);
+    return n >= 1 && n <= 65535;
+}
+
 }  // namespace
+
+std::string MatchMapList() {
+    std::string list;
+    for (const std::string& name : content::MatchMapNames())
+        list += (list.empty() ? "" : ", ") + name;
+    return list;
+}
 
 std::string CheckGameOptions(const GameOptions& o) {
     if (std::string e = CheckName("The player name", o.playerName, true); !e.empty()) return e;
     if (std::string e = CheckName("The room name", o.roomName, false); !e.empty()) return e;
-    if (!o.mapName.empty() && !content::IsValidMapName(o.mapName))
-        return "The map name is not a plain map name";
+    const auto& maps = content::MatchMapNames();
+    if (!o.mapName.empty() && std::find(maps.begin(), maps.end(), o.mapName) == maps.end())
+        return "The map \"" + o.mapName + "\" is none of " + MatchMapList();
+    if (!o.server.empty() && !IsServerAddress(o.server))
+        return "The server \"" + o.server + "\" is not HOST:PORT with a port from 1 to 65535";
     if (o.gameMode != net::ModeNormal && o.gameMode != net::ModeTdm && o.gameMode != net::ModeFfa)
         return "The mode is none of NORMAL, TDM, FFA";
     if (o.team != TeamA && o.team != TeamB) return "The team is neither 1 nor 2";
@@ -112,7 +137,20 @@ bool GameSession::Begin(Context& context, GameOptions options) {
         options.playerName = usable ? stored : "Player";
     }
 
+    AddMetaGameManagers(context);
+    // The shared window skin and text styles; they stay in GameSettings for the whole run.
+    context.world.CreateNode("GUIStyles")
+        ->AddComponent<SetupGUIStyles>(SetupGUIStyles::Shipped(context.log));
+    context_ = &context;
+    noticeSeconds_ = options.noticeSeconds;
+    relay_ =
+        options.server.empty() ? "the relay inside the game" : "the relay at " + options.server;
     net_ = &StartNetwork(context, options.server);
+    if (EmbeddedRelay* relay = context.GetService<EmbeddedRelay>(); relay && !relay->ok()) {
+        // Nothing to connect to: the lobby would try again every frame for ever.
+        context.log.Error("sitefall: the relay inside the game cannot start");
+        return false;
+    }
     net_->AddListener(this);
     AddDesktopControls(context);
     direct_.playerName = options.playerName;
@@ -129,10 +167,16 @@ MatchSummary GameSession::Summary(Context& context) const {
     s.frames = context.time.frameCount();
     s.spawned = start_ && start_->spawned;
     s.scene = context.scenes.activeName();
-    if (ConnectMenu* lobby = ConnectMenu::Instance()) s.failure = lobby->lastFailure;
+    s.failure = failure_;
+    if (ConnectMenu* lobby = ConnectMenu::Instance(); lobby && s.failure.empty())
+        s.failure = lobby->lastFailure;
     if (s.failure.empty()) s.failure = GameSettings::Get().errorText;
     NetworkClient* net = context.GetService<NetworkClient>();
-    if (!net || !net->inRoom()) return s;
+    if (!net || !net->inRoom()) {
+        // Spawned tells of the room we are in: a run that lost its room reports no spawn.
+        s.spawned = false;
+        return s;
+    }
     s.inRoom = true;
     s.room = net->roomName();
     s.map = props::StringOr(net->roomProperties(), net::MapName, "");
@@ -153,6 +197,44 @@ void GameSession::OnJoinedRoom() {
 
 void GameSession::OnPlayerJoined(const NetPlayer& player) {
     Saw(player);
+}
+
+void GameSession::Quit(const std::string& why) {
+    // The first failure is the cause; what follows from it adds nothing.
+    if (!failure_.empty()) return;
+    failure_ = why;
+    context_->log.Error("sitefall: " + why);
+    std::string text = why;
+    text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    ShowNoticeAndQuit(*context_, text + ".\nSitefall will close.", noticeSeconds_);
+}
+
+void GameSession::OnFailedToConnect() {
+    Quit("cannot reach " + relay_ + " (no answer, or no such host)");
+}
+
+void GameSession::OnConnectionFail() {
+    Quit("lost the connection to " + relay_);
+}
+
+void GameSession::OnLeftRoom() {
+    // A lost connection leaves the room first; its own notice follows and says more.
+    if (!net_->connected()) return;
+    ConnectMenu* lobby = ConnectMenu::Instance();
+    std::string why = lobby && !lobby->lastFailure.empty() ? ": " + lobby->lastFailure : "";
+    Quit("left the room" + why);
+}
+
+void GameSession::OnCreateRoomFailed(FailReason, const std::string& text) {
+    Quit("cannot create the room: " + text);
+}
+
+void GameSession::OnJoinRoomFailed(FailReason, const std::string& text) {
+    Quit("cannot join the room: " + text);
+}
+
+void GameSession::OnJoinOrCreateRoomFailed(FailReason, const std::string& text) {
+    Quit("cannot join or create the room: " + text);
 }
 
 void GameSession::Saw(const NetPlayer& player) {

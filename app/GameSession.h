@@ -27,6 +27,8 @@ struct GameOptions {
     std::string mapName;
     std::string gameMode = "NORMAL";
     int team = 1;
+    // Seconds a failure stays on screen before the game quits; 0 without a window.
+    float noticeSeconds = 0;
 };
 
 // What a run ended with; printed by --summary as one JSON line.
@@ -49,6 +51,9 @@ struct MatchSummary {
     std::string ToJson() const;
 };
 
+// The maps a match can be played on, as a list for messages ("Dust2, Sonic, ...").
+std::string MatchMapList();
+
 // Checks the options a person typed; returns an empty text when they are usable.
 std::string CheckGameOptions(const GameOptions& options);
 
@@ -59,11 +64,28 @@ public:
     bool Begin(Context& context, GameOptions options);
     MatchSummary Summary(Context& context) const;
 
+    // What ended the run when the relay could not be reached, the connection was lost or the
+    // room could not be entered (the game then quits); empty otherwise.
+    const std::string& failure() const { return failure_; }
+
     void OnJoinedRoom() override;
     void OnPlayerJoined(const NetPlayer& player) override;
+    void OnFailedToConnect() override;
+    void OnConnectionFail() override;
+    void OnLeftRoom() override;
+    void OnCreateRoomFailed(FailReason reason, const std::string& text) override;
+    void OnJoinRoomFailed(FailReason reason, const std::string& text) override;
+    void OnJoinOrCreateRoomFailed(FailReason reason, const std::string& text) override;
 
 private:
     void Saw(const NetPlayer& player);
+    // Until the menus can offer another try, a failure ends the run.
+    void Quit(const std::string& why);
+
+    Context* context_ = nullptr;
+    std::string relay_;
+    std::string failure_;
+    float noticeSeconds_ = 0;
 
     NetworkClient* net_ = nullptr;
     std::vector<std::pair<int, std::string>> seen_;

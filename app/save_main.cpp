@@ -1,12 +1,15 @@
 // sitefall-save: "dump FILE" prints a save file as one JSON object, "write IN.json OUT"
 // writes one. Floats are printed in their shortest form that reads back to the same 32-bit
-// value, so dump and write round-trip exactly.
+// value, so dump and write round-trip exactly. Exit codes: 0 done (or --help), 1 anything else,
+// with a message on stderr; a command line without a subcommand also prints the usage.
 #include <CLI/CLI.hpp>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <system_error>
 
 #include "platform/engine/Format.h"
 #include "platform/engine/Paths.h"
@@ -147,6 +150,10 @@ bool FromJson(const json& j, SaveData& r, std::string& error) {
 }
 
 int Dump(const std::string& path) {
+    std::error_code ec;
+    uintmax_t size = std::filesystem::file_size(path, ec);
+    if (!ec && size > kMaxSaveFileBytes)
+        return Fail(path + ": " + std::to_string(size) + " bytes is more than a save file holds");
     std::string bytes;
     if (!sf::ReadWholeFile(path, bytes)) return Fail("cannot read " + path);
     SaveData record;
@@ -181,7 +188,15 @@ int main(int argc, char** argv) {
     auto* write = app.add_subcommand("write", "Write a save file from the JSON form");
     write->add_option("IN", in, "The JSON record")->required();
     write->add_option("OUT", out, "The save file to write")->required();
-    CLI11_PARSE(app, argc, argv);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        app.exit(e);
+        if (app.get_subcommands().empty()) std::fprintf(stderr, "%s", app.help().c_str());
+        return 1;
+    }
     if (*dump) return Dump(file);
     return Write(in, out);
 }

@@ -7,12 +7,14 @@ target_compile_options(sitefall_app PRIVATE ${SITEFALL_WARNINGS})
 target_link_libraries(sitefall_app PUBLIC sitefall_engine sitefall_render sitefall_input
   sitefall_audio sitefall_anim sitefall_device)
 
-add_library(sitefall_game STATIC ${CMAKE_CURRENT_SOURCE_DIR}/GameSession.cpp)
+add_library(sitefall_game STATIC ${CMAKE_CURRENT_SOURCE_DIR}/GameSession.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/GameSessionManagers.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/GameSessionNotice.cpp)
 target_include_directories(sitefall_game PUBLIC ${PROJECT_SOURCE_DIR})
 target_compile_options(sitefall_game PRIVATE ${SITEFALL_WARNINGS})
 target_link_libraries(sitefall_game PUBLIC sitefall_lobby sitefall_match sitefall_player
   sitefall_hud sitefall_bots sitefall_weapons sitefall_content sitefall_net sitefall_input
-  nlohmann_json::nlohmann_json)
+  sitefall_cases sitefall_services sitefall_settings sitefall_ui nlohmann_json::nlohmann_json)
 
 add_executable(sitefall ${CMAKE_CURRENT_SOURCE_DIR}/sitefall_main.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/UiSample.cpp ${CMAKE_CURRENT_SOURCE_DIR}/UiSampleTexts.cpp)

@@ -1,12 +1,67 @@
 // The game executable: reads the command line, starts the device and the direct match start
 // (the menus will use the same path), runs the frame loop and, when asked, prints a summary.
+// Exit codes: 0 a run that ended normally (a closed window, Ctrl+C, SIGTERM, the frame count),
+// 1 a start that failed, 2 or CLI11's codes for refused options, 3 a --frames run that never
+// entered the match, 4 a relay that could not be reached, was lost or refused the room.
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cctype>
+#include <csignal>
 #include <cstdio>
 
 #include "app/AppRunner.h"
 #include "app/GameSession.h"
 #include "app/UiSample.h"
+#include "content/src/ContentScenes.h"
+#include "platform/engine/Component.h"
 #include "platform/engine/Context.h"
+#include "platform/engine/Node.h"
+
+namespace {
+
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+void OnStopSignal(int signal) {
+    g_stopSignal = signal;
+}
+
+// Ctrl+C and SIGTERM end the run between two frames, so it ends as a closed window does.
+class QuitOnSignal : public sf::Component {
+public:
+    void Update() override {
+        if (g_stopSignal) context().quitRequested = true;
+    }
+};
+
+void StopOnSignals(sf::Context& context) {
+    // After the window exists: SDL puts its own handlers in place when it starts.
+    std::signal(SIGINT, OnStopSignal);
+    std::signal(SIGTERM, OnStopSignal);
+    sf::Node* node = context.world.CreateNode("QuitOnSignal");
+    node->DontDestroyOnLoad();
+    node->AddComponent<QuitOnSignal>();
+}
+
+// Whole numbers of 0 or more; CLI11's own range check prints the type's whole range.
+const CLI::Validator kNotNegative(
+    [](std::string& text) -> std::string {
+        if (text.find_first_not_of("0123456789") == std::string::npos && !text.empty()) return "";
+        return "must be a whole number of 0 or more, not " + text;
+    },
+    "0 OR MORE");
+
+const CLI::Validator kPngPath(
+    [](std::string& path) -> std::string {
+        std::string end = path.size() >= 4 ? path.substr(path.size() - 4) : "";
+        std::transform(end.begin(), end.end(), end.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        return end == ".png"
+                   ? ""
+                   : "screenshots are written as PNG only: " + path + " does not end in .png";
+    },
+    "PATH.png");
+
+}  // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{"Sitefall: a team shooter for phones and the desktop"};
@@ -16,21 +71,28 @@ int main(int argc, char** argv) {
     app.add_flag("--headless", options.headless, "Run without a window or sound");
     app.add_option("--server", game.server,
                    "Relay to play on, HOST:PORT (default: a relay inside the game on 127.0.0.1)");
-    app.add_option("--name", game.playerName, "Player name (default: the stored profile name)");
-    app.add_option("--map", game.mapName, "Map to play (default: the first map)");
-    app.add_option("--mode", game.gameMode, "Game mode")
+    app.add_option("--name", game.playerName,
+                   "Player name, at most 13 characters (default: the stored profile name)");
+    app.add_option("--map", game.mapName,
+                   "Map to play: " + sf::app::MatchMapList() +
+                       " (default: " + sf::content::MatchMapNames().front() + ")");
+    app.add_option("--mode", game.gameMode,
+                   "Game mode of a new room (a room that exists keeps its own)")
         ->check(CLI::IsMember({"NORMAL", "TDM", "FFA"}))
         ->capture_default_str();
-    app.add_option("--room", game.roomName, "Room to join, or to create when it does not exist")
+    app.add_option("--room", game.roomName,
+                   "Room to join, or to create when it does not exist; at most 13 characters")
         ->capture_default_str();
     app.add_option("--team", game.team, "Team to join: 1 Counter, 2 Terorist (FFA plays in 1)")
         ->check(CLI::Range(1, 2))
         ->capture_default_str();
-    app.add_option("--seed", options.seed, "Seed of the random source");
+    app.add_option("--seed", options.seed, "Seed of the random source, 0 or more")
+        ->check(kNotNegative);
     app.add_option("--frames", options.frames, "Quit after this many frames (0: run until quit)")
-        ->check(CLI::NonNegativeNumber);
+        ->check(kNotNegative);
     app.add_option("--screenshot", options.screenshotPath,
-                   "Write frame N (--frames, default 1) as a PNG file and quit");
+                   "Write frame N (--frames, default 1) as a PNG file and quit")
+        ->check(kPngPath);
     app.add_flag("--summary", summary,
                  "At exit print one JSON line: room, map, mode, our player number and team, "
                  "the players' names, whether we spawned, frames run");
@@ -59,6 +121,9 @@ int main(int argc, char** argv) {
     }
     sf::AppRunner runner(options);
     if (!runner.Start()) return 1;
+    StopOnSignals(runner.context());
+    // A player at a window reads why a failed start ends before the window goes.
+    game.noticeSeconds = runner.usingGl() ? 4.0f : 0.0f;
     if (uiSample)
         return runner.Run(
             [&](sf::Context& c) { sf::BuildUiSample(c, sampleLanguage, samplePage); });
@@ -69,6 +134,8 @@ int main(int argc, char** argv) {
         if (!begun) context.quitRequested = true;
     });
     sf::Context& context = runner.context();
+    if (g_stopSignal)
+        context.log.Info("sitefall: stopped by signal " + std::to_string(g_stopSignal));
     context.log.Info("sitefall: ran " + std::to_string(context.time.frameCount()) + " frames");
     sf::app::MatchSummary result = session.Summary(context);
     if (summary) {
@@ -76,8 +143,9 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     }
     if (!begun) return 1;
+    if (!session.failure().empty()) return 4;
     // A run of a set length is a scripted match start: ending outside the room is a failure.
-    if (code == 0 && options.frames > 0 && !result.inRoom) {
+    if (code == 0 && options.frames > 0 && !result.inRoom && !g_stopSignal) {
         context.log.Error("sitefall: the match was not entered within " +
                           std::to_string(options.frames) + " frames");
         return 3;

@@ -50,6 +50,14 @@ struct Checked {
         out = {c[0], c[1], c[2], c[3]};
         return true;
     }
+    // An optional switch: absent is `fallback`, anything but true or false is an error.
+    bool Flag(const json& j, const std::string& where, const char* key, bool fallback, bool& out) {
+        auto it = j.find(key);
+        if (it == j.end()) return out = fallback, true;
+        if (!it->is_boolean()) return Fail(where + "." + key, "expected true or false");
+        out = it->get<bool>();
+        return true;
+    }
     const json* List(const json& j, const std::string& where, const char* key) {
         auto it = j.find(key);
         if (it == j.end() || !it->is_array() || it->empty() || it->size() > kMaxEntries) {
@@ -112,9 +120,9 @@ bool ParseCatalogue(std::string_view text, Catalogue& out, std::string& error) {
         CaseObject& box = cat.cases.emplace_back();
         if (!k.is_object() || !c.Text(k, where, "name", box.caseName) ||
             !c.Text(k, where, "icon", box.iconSprite) || !c.Colour(k, where, box.mainColor) ||
-            !c.Number(k, where, "cost", box.normalCurrencyOpenCost, 0, 1e6f))
+            !c.Number(k, where, "cost", box.normalCurrencyOpenCost, 0, 1e6f) ||
+            !c.Flag(k, where, "free", false, box.free))
             return c.Fail(where, "bad case");
-        box.free = k.value("free", false);
         const json* skins = c.List(k, where + ".", "skins");
         if (!skins) return false;
         for (size_t j = 0; j < skins->size(); ++j) {

@@ -25,7 +25,9 @@ void DirectMatchStart::Update() {
     if (!rc || !rc->doneSetup) return;
     if (!joinedTeam) {
         joinedTeam = true;
-        int team = options.gameMode == net::ModeFfa ? TeamA : options.team;
+        // The room's mode decides: joining an existing room, our own mode only named the room
+        // we would have created.
+        int team = rc->currentGameMode == net::ModeFfa ? TeamA : options.team;
         rc->PrepareRespawn(team == TeamB ? TeamB : TeamA, true);
     }
     if (rc->ourPlayer) spawned = true;

@@ -9,47 +9,56 @@ namespace nrbf = sf::nrbf;
 namespace {
 
 constexpr std::string_view kListPrefix = "System.Collections.Generic.List`1";
+// One object in the stream may stand for many entries of the record (a list that names the
+// same case a thousand times), so the record built from it has a memory budget of its own.
+constexpr size_t kMaxRecordBytes = 16u << 20;
 
 std::string ListTypeName(const std::string& element) {
     return std::string(kListPrefix) + "[[" + element + ", " + kSaveLibraryName + "]]";
 }
 
-nrbf::ObjectPtr NewObject(std::string className, bool valueType) {
-    auto o = std::make_shared<nrbf::Object>();
-    o->className = std::move(className);
-    o->libraryName = kSaveLibraryName;
-    o->valueType = valueType;
-    return o;
+nrbf::ObjectPtr NewObject(std::string className, bool valueType,
+                          std::vector<nrbf::Member> members) {
+    return std::make_shared<nrbf::Object>(std::move(className), kSaveLibraryName,
+                                          std::move(members), valueType);
 }
 
 // A generic list as the runtime lays it out: its item array, item count and change count.
 nrbf::ObjectPtr NewList(const std::string& element, std::vector<nrbf::Value> items) {
-    auto list = std::make_shared<nrbf::Object>();
-    list->className = ListTypeName(element);  // a runtime class: no library of ours
     auto array = std::make_shared<nrbf::Array>();
     array->element = nrbf::ElementType::OfClass(element, kSaveLibraryName);
     int32_t size = static_cast<int32_t>(items.size());
     array->items = std::move(items);
-    list->members = {{"_items", array}, {"_size", size}, {"_version", size}};
-    return list;
+    // A runtime class: no library of ours.
+    return std::make_shared<nrbf::Object>(
+        ListTypeName(element), "",
+        std::vector<nrbf::Member>{{"_items", array}, {"_size", size}, {"_version", size}});
 }
 
 // --- decoding: each step names what it expected, for the log line ---
 struct Shape {
     std::string& error;
+    size_t charged = 0;
+
+    bool Charge(size_t entryBytes, const std::string& id) {
+        charged += entryBytes + id.size();
+        if (charged <= kMaxRecordBytes) return true;
+        Fail("the record needs more than " + std::to_string(kMaxRecordBytes) + " bytes");
+        return false;
+    }
 
     const nrbf::Object* Object(const nrbf::Value& v, std::string_view className,
                                std::string_view what) {
         const nrbf::Object* o = nrbf::AsObject(v);
         if (!o) return Fail(std::string(what) + " is not an object");
-        if (o->className != className)
-            return Fail(std::string(what) + " is a '" + o->className + "', not a '" +
+        if (o->className() != className)
+            return Fail(std::string(what) + " is a '" + o->className() + "', not a '" +
                         std::string(className) + "'");
         return o;
     }
     const nrbf::Value* Member(const nrbf::Object& o, std::string_view name) {
         const nrbf::Value* v = o.Find(name);
-        if (!v) Fail("'" + o.className + "' has no member '" + std::string(name) + "'");
+        if (!v) Fail("'" + o.className() + "' has no member '" + std::string(name) + "'");
         return v;
     }
     template <typename T>
@@ -58,7 +67,8 @@ struct Shape {
         if (!v) return false;
         const T* p = nrbf::As<T>(*v);
         if (!p) {
-            Fail("member '" + std::string(name) + "' of '" + o.className + "' has the wrong type");
+            Fail("member '" + std::string(name) + "' of '" + o.className() +
+                 "' has the wrong type");
             return false;
         }
         out = *p;
@@ -70,14 +80,14 @@ struct Shape {
         if (!v) return false;
         if (std::holds_alternative<nrbf::Null>(*v)) return out.clear(), true;
         if (auto* s = nrbf::As<std::string>(*v)) return out = *s, true;
-        Fail("member '" + std::string(name) + "' of '" + o.className + "' is not a string");
+        Fail("member '" + std::string(name) + "' of '" + o.className() + "' is not a string");
         return false;
     }
     // The live items of a generic list of `element` objects; null items are skipped.
     bool List(const nrbf::Value& v, const std::string& element,
               std::vector<const nrbf::Object*>& out) {
         const nrbf::Object* list = nrbf::AsObject(v);
-        if (!list || !list->className.starts_with(kListPrefix)) {
+        if (!list || !list->className().starts_with(kListPrefix)) {
             Fail("a list of '" + element + "' is not a generic list");
             return false;
         }
@@ -106,43 +116,37 @@ struct Shape {
 }  // namespace
 
 nrbf::Object SaveDataToObject(const SaveData& record) {
-    auto ad = NewObject("ADManager+ClassSaveData", true);
-    ad->members = {{"playedGames", record.adManagerSaveData.playedGames}};
+    auto ad = NewObject("ADManager+ClassSaveData", true,
+                        {{"playedGames", record.adManagerSaveData.playedGames}});
 
     const AudioManagerClassSaveData& a = record.audioManagerSaveData;
-    auto audio = NewObject("AudioManager+ClassSaveData", true);
-    audio->members = {{"soundOn", a.soundOn},
-                      {"musicOn", a.musicOn},
-                      {"soundVolume", a.soundVolume},
-                      {"musicVolume", a.musicVolume}};
+    auto audio = NewObject("AudioManager+ClassSaveData", true,
+                           {{"soundOn", a.soundOn},
+                            {"musicOn", a.musicOn},
+                            {"soundVolume", a.soundVolume},
+                            {"musicVolume", a.musicVolume}});
 
     std::vector<nrbf::Value> cases;
     for (const CaseSaveData& c : record.caseManagerSaveData.casesSaveData) {
         std::vector<nrbf::Value> skins;
         for (const SkinSaveData& s : c.skins) {
-            auto skin = NewObject("SkinSaveData", false);
-            skin->members = {{"uniqueID", s.uniqueID}, {"amountOwned", s.amountOwned}};
-            skins.emplace_back(skin);
+            skins.emplace_back(NewObject(
+                "SkinSaveData", false, {{"uniqueID", s.uniqueID}, {"amountOwned", s.amountOwned}}));
         }
-        auto entry = NewObject("CaseSaveData", false);
-        entry->members = {{"uniqueID", c.uniqueID}, {"skins", NewList("SkinSaveData", skins)}};
-        cases.emplace_back(entry);
+        cases.emplace_back(NewObject(
+            "CaseSaveData", false,
+            {{"uniqueID", c.uniqueID}, {"skins", NewList("SkinSaveData", std::move(skins))}}));
     }
-    auto caseSlice = NewObject("CaseManager+ClassSaveData", true);
-    caseSlice->members = {{"casesSaveData", NewList("CaseSaveData", std::move(cases))}};
-
-    auto currency = NewObject("CurrencyManager+ClassSaveData", true);
-    currency->members = {{"normalCurrency", record.currencyManagerSaveData.normalCurrency}};
-
-    nrbf::Object root;
-    root.className = "SaveData";
-    root.libraryName = kSaveLibraryName;
-    root.members = {{"savedVersion", record.savedVersion},
-                    {"adManagerSaveData", ad},
-                    {"audioManagerSaveData", audio},
-                    {"caseManagerSaveData", caseSlice},
-                    {"currencyManagerSaveData", currency}};
-    return root;
+    auto caseSlice = NewObject("CaseManager+ClassSaveData", true,
+                               {{"casesSaveData", NewList("CaseSaveData", std::move(cases))}});
+    auto currency = NewObject("CurrencyManager+ClassSaveData", true,
+                              {{"normalCurrency", record.currencyManagerSaveData.normalCurrency}});
+    return nrbf::Object("SaveData", kSaveLibraryName,
+                        {{"savedVersion", record.savedVersion},
+                         {"adManagerSaveData", ad},
+                         {"audioManagerSaveData", audio},
+                         {"caseManagerSaveData", caseSlice},
+                         {"currencyManagerSaveData", currency}});
 }
 
 bool SaveDataFromObject(const nrbf::Value& rootValue, SaveData& out, std::string& error) {
@@ -175,12 +179,14 @@ bool SaveDataFromObject(const nrbf::Value& rootValue, SaveData& out, std::string
         CaseSaveData& entry = r.caseManagerSaveData.casesSaveData.emplace_back();
         const nrbf::Value* skinList = shape.Member(*c, "skins");
         std::vector<const nrbf::Object*> skins;
-        if (!shape.Text(*c, "uniqueID", entry.uniqueID) || !skinList ||
+        if (!shape.Text(*c, "uniqueID", entry.uniqueID) ||
+            !shape.Charge(sizeof(CaseSaveData), entry.uniqueID) || !skinList ||
             !shape.List(*skinList, "SkinSaveData", skins))
             return false;
         for (const nrbf::Object* s : skins) {
             SkinSaveData& skin = entry.skins.emplace_back();
             if (!shape.Text(*s, "uniqueID", skin.uniqueID) ||
+                !shape.Charge(sizeof(SkinSaveData), skin.uniqueID) ||
                 !shape.Field(*s, "amountOwned", skin.amountOwned))
                 return false;
         }
@@ -200,7 +206,10 @@ bool EncodeSaveData(const SaveData& record, std::string& bytes, std::string& err
 }
 
 bool DecodeSaveData(std::string_view bytes, SaveData& out, std::string& error) {
-    nrbf::ReadResult read = nrbf::Read(bytes);
+    nrbf::ReaderLimits limits;
+    limits.maxInputBytes = kMaxSaveFileBytes;
+    limits.maxMemoryBytes = kMaxSaveReadMemory;
+    nrbf::ReadResult read = nrbf::Read(bytes, limits);
     if (!read.ok) {
         error = read.error;
         return false;

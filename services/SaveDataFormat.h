@@ -4,6 +4,7 @@
 // graph; member order and the stream's construction may vary as any conforming writer's.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,11 @@
 // The library name written for the record types.
 inline constexpr const char* kSaveLibraryName =
     "Sitefall, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null";
+
+// The largest save file that is read at all; ours take a few kilobytes, so a file beyond this
+// is not one of them. The reader's memory budget is kept well below what a phone can spare.
+inline constexpr size_t kMaxSaveFileBytes = 4u << 20;
+inline constexpr size_t kMaxSaveReadMemory = 24u << 20;
 
 sf::nrbf::Object SaveDataToObject(const SaveData& record);
 // False with a message when the graph is not a SaveData record.

@@ -2,9 +2,12 @@
 #include "services/SaveLoadManager.h"
 
 #include <exception>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/engine/Node.h"
 #include "services/SaveDataFormat.h"
+#include "services/SaveDataSanity.h"
 #include "services/SaveSliceOwner.h"
 #include "services/UpgradeSave.h"
 
@@ -55,8 +58,8 @@ void SaveLoadManager::CheckVersion() {
         ParseOldData();
     } else {
         log().Info("Backwards compatibility is not supported.");
-        // CreateSave replaces the file in one step; deleting it first would lose it if the
-        // new one cannot be written.
+        // A newer build may still read it: keep it beside the new default file.
+        KeepAsBad();
         CreateSave();
     }
 }
@@ -66,7 +69,7 @@ void SaveLoadManager::LoadSave() {
     SaveData record;
     std::string error;
     if (!ReadRecord(record, error)) return StartOver(error);
-    HandToManagers(record);
+    HandToManagers(Sane(std::move(record)));
 }
 
 void SaveLoadManager::ParseOldData() {
@@ -75,7 +78,7 @@ void SaveLoadManager::ParseOldData() {
     std::string error;
     if (!ReadRecord(record, error)) return StartOver(error);
     try {
-        record = UpgradeSave::VersionCheck(std::move(record));
+        record = Sane(UpgradeSave::VersionCheck(std::move(record)));
     } catch (const std::exception& e) {
         return StartOver(std::string("cannot migrate the save file: ") + e.what());
     }
@@ -130,7 +133,27 @@ void SaveLoadManager::HandToManagers(const SaveData& record) {
     if (auto* currency = CurrencySliceOwner::Registered()) currency->LoadSaveData(record);
 }
 
+SaveData SaveLoadManager::Sane(SaveData record) {
+    SaveData defaults;
+    if (auto* audio = AudioSliceOwner::Registered())
+        defaults.audioManagerSaveData = audio->DefaultSaveData();
+    if (auto* currency = CurrencySliceOwner::Registered())
+        defaults.currencyManagerSaveData = currency->DefaultSaveData();
+    if (int changed = MakeSane(record, defaults))
+        log().Warning("The save file held " + std::to_string(changed) +
+                      " values out of range; they were replaced");
+    return record;
+}
+
 bool SaveLoadManager::ReadRecord(SaveData& out, std::string& error) {
+    // Never read a file whole before knowing its size: ours take a few kilobytes.
+    std::error_code ec;
+    uintmax_t size = std::filesystem::file_size(savePath, ec);
+    if (!ec && size > kMaxSaveFileBytes) {
+        error = "cannot read " + savePath + ": " + std::to_string(size) +
+                " bytes is more than a save file holds";
+        return false;
+    }
     std::optional<std::string> bytes = context().data.Read(kFileName);
     if (!bytes) {
         error = "cannot read " + savePath;
@@ -156,5 +179,16 @@ bool SaveLoadManager::WriteRecord(const SaveData& record, std::string& error) {
 
 void SaveLoadManager::StartOver(const std::string& error) {
     log().Error(error);
+    KeepAsBad();
     CreateSave();
+}
+
+void SaveLoadManager::KeepAsBad() {
+    const std::string bad = context().data.PathOf(kBadFileName);
+    std::error_code ec;
+    std::filesystem::rename(savePath, bad, ec);
+    if (ec)
+        log().Error("cannot keep " + savePath + " as " + bad + ": " + ec.message());
+    else
+        log().Warning("The old save file is kept as " + bad);
 }

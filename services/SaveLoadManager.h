@@ -1,7 +1,8 @@
 // Finds, creates, reads, migrates and rewrites the save file "save.dat" in the data folder.
 // It owns no game data: the advert, audio, case and currency managers supply, hand over and
-// adopt their slices. Every write goes to a temporary file that is synced and renamed over the
-// old one, so the file on disk is always a whole record, old or new.
+// adopt their slices. A file that cannot be read, or that a newer build wrote, is kept as
+// "save.dat.bad" before a default one replaces it. Every write goes to a temporary file that
+// is synced and renamed over the old one, so the file on disk is always a whole record.
 #pragma once
 
 #include <string>
@@ -13,6 +14,9 @@
 class SaveLoadManager : public sf::Component {
 public:
     static constexpr const char* kFileName = "save.dat";
+    // Where a file that cannot be read, or that a newer build wrote, is kept before a default
+    // one replaces it (the one kept last).
+    static constexpr const char* kBadFileName = "save.dat.bad";
 
     // The data version of this build; versions compare as 32-bit floats.
     float currentVersion = 1.0f;
@@ -44,6 +48,9 @@ private:
     void HandToManagers(const SaveData& record);
     bool ReadRecord(SaveData& out, std::string& error);
     bool WriteRecord(const SaveData& record, std::string& error);
-    // A read or migration failed: log why and start over with a default file.
+    // A read or migration failed: log why, keep the file aside and start over with a default.
     void StartOver(const std::string& error);
+    void KeepAsBad();
+    // The loaded record with every value in range (see SaveDataSanity.h).
+    SaveData Sane(SaveData record);
 };

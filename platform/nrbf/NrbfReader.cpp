@@ -4,6 +4,7 @@
 #include <cstring>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -22,14 +23,17 @@ struct MemberSpec {
     PrimitiveType primitive = PrimitiveType::Int32;
 };
 
-// What a class record says about its class; ClassWithId records point back to it.
+// What a class record says about its class; ClassWithId records point back to it, and every
+// object of the class shares its names.
 struct ClassMeta {
-    std::string name;
-    std::string library;
-    std::vector<std::string> memberNames;
+    std::shared_ptr<ClassInfo> info;
     bool typed = false;
     std::vector<MemberSpec> types;
 };
+
+// Rough costs of the containers' own nodes, charged besides what they hold.
+constexpr size_t kNodeBytes = 48;
+constexpr size_t kSharedBytes = 32;
 
 class StreamReader {
 public:
@@ -44,10 +48,12 @@ public:
         // shared pointers free them.
         if (succeeded_) return;
         for (auto& o : objects_)
-            o->members.clear();
+            o->values.clear();
         for (auto& a : arrays_)
             a->items.clear();
     }
+
+    size_t charged() const { return charged_; }
 
     Value ReadStream() {
         if (static_cast<RecordType>(U8()) != RecordType::SerializedStreamHeader)
@@ -79,6 +85,7 @@ public:
                 case RecordType::ArraySinglePrimitive:
                 case RecordType::ArraySingleObject:
                 case RecordType::ArraySingleString:
+                    Charge(sizeof(Value));
                     ReadInto(topLevel_.emplace_back(), 0, false);
                     break;
                 default:
@@ -125,6 +132,13 @@ private:
         return v;
     }
     int32_t I32() { return Raw<int32_t>(); }
+    void Charge(size_t bytes) {
+        charged_ += bytes;
+        if (charged_ > limits_.maxMemoryBytes)
+            Fail("the stream needs more than " + std::to_string(limits_.maxMemoryBytes) +
+                 " bytes of memory");
+    }
+    void ChargeString(size_t length) { Charge(sizeof(std::string) + length); }
     int32_t Count(const char* what, int32_t max) {
         int32_t n = I32();
         if (n < 0 || n > max) Fail(std::string("bad ") + what + " " + std::to_string(n));
@@ -140,6 +154,7 @@ private:
         }
         if (length > limits_.maxStringBytes) Fail("string of " + std::to_string(length) + " bytes");
         Need(length);
+        ChargeString(length);
         std::string s(reinterpret_cast<const char*>(p_), length);
         p_ += length;
         return s;
@@ -218,6 +233,7 @@ private:
 
     // --- records ---
     void Define(int32_t id, Value value) {
+        Charge(sizeof(Value) + kNodeBytes);
         if (!defined_.emplace(id, std::move(value)).second)
             Fail("object id " + std::to_string(id) + " is defined twice");
     }
@@ -232,6 +248,7 @@ private:
     void Library() {
         int32_t id = I32();
         std::string name = String();
+        Charge(kNodeBytes);
         if (!libraries_.emplace(id, std::move(name)).second)
             Fail("library id " + std::to_string(id) + " is defined twice");
     }
@@ -263,6 +280,7 @@ private:
                     int32_t id = I32();
                     std::string s = String();
                     CountString(s.size());
+                    ChargeString(s.size());  // the table of ids keeps a copy
                     Define(id, s);
                     slot = std::move(s);
                     return 1;
@@ -278,6 +296,7 @@ private:
                     return 1;
                 case RecordType::MemberReference:
                     slot = Null{};
+                    Charge(sizeof(Fixup));
                     fixups_.push_back({&slot, I32()});
                     return 1;
                 case RecordType::ObjectNull:
@@ -297,15 +316,20 @@ private:
         }
     }
 
-    std::shared_ptr<ClassMeta> ClassInfo(RecordType type) {
+    std::shared_ptr<ClassMeta> ReadClassInfo(RecordType type) {
+        Charge(sizeof(ClassMeta) + sizeof(ClassInfo) + 2 * kSharedBytes + kNodeBytes);
         auto meta = std::make_shared<ClassMeta>();
-        meta->name = String();
+        meta->info = std::make_shared<ClassInfo>();
+        ClassInfo& info = *meta->info;
+        info.name = String();
         int32_t count = Count("member count", limits_.maxMembers);
+        info.memberNames.reserve(static_cast<size_t>(count));
         for (int32_t i = 0; i < count; ++i)
-            meta->memberNames.push_back(String());
+            info.memberNames.push_back(String());
         meta->typed = type == RecordType::SystemClassWithMembersAndTypes ||
                       type == RecordType::ClassWithMembersAndTypes;
         if (meta->typed) {
+            Charge(static_cast<size_t>(count) * sizeof(MemberSpec));
             meta->types.resize(static_cast<size_t>(count));
             for (auto& t : meta->types) {
                 uint8_t code = U8();
@@ -331,8 +355,10 @@ private:
                 }
             }
         }
-        if (type == RecordType::ClassWithMembers || type == RecordType::ClassWithMembersAndTypes)
-            meta->library = LibraryName(I32());
+        if (type == RecordType::ClassWithMembers || type == RecordType::ClassWithMembersAndTypes) {
+            info.library = LibraryName(I32());
+            ChargeString(info.library.size());
+        }
         return meta;
     }
 
@@ -344,27 +370,30 @@ private:
             if (it == metadata_.end()) Fail("ClassWithId names metadata that was not read");
             meta = it->second;
         } else {
-            meta = ClassInfo(type);
+            meta = ReadClassInfo(type);
         }
+        const size_t count = meta->info->memberNames.size();
+        // The object, its place in our lists and in the cycle check, and its values.
+        Charge(sizeof(Object) + kSharedBytes + sizeof(ObjectPtr) + kNodeBytes +
+               count * sizeof(Value));
         auto object = std::make_shared<Object>();
         objects_.push_back(object);
-        object->className = meta->name;
-        object->libraryName = meta->library;
+        object->info = meta->info;
         Define(id, object);
         if (type != RecordType::ClassWithId) metadata_.emplace(id, meta);
-        object->members.resize(meta->memberNames.size());
-        for (size_t i = 0; i < meta->memberNames.size(); ++i) {
-            Member& m = object->members[i];
-            m.name = meta->memberNames[i];
+        object->values.resize(count);
+        for (size_t i = 0; i < count; ++i) {
+            Value& v = object->values[i];
             if (meta->typed && meta->types[i].binary == BinaryType::Primitive)
-                m.value = Primitive(meta->types[i].primitive);
+                v = Primitive(meta->types[i].primitive);
             else
-                ReadInto(m.value, depth + 1, false);
+                ReadInto(v, depth + 1, false);
         }
         return object;
     }
 
     ArrayPtr ArrayRecord(RecordType type, int depth) {
+        Charge(sizeof(Array) + kSharedBytes + sizeof(ArrayPtr) + kNodeBytes);
         auto array = std::make_shared<Array>();
         arrays_.push_back(array);
         int32_t id = I32();
@@ -398,6 +427,7 @@ private:
                 case BinaryType::Class: {
                     std::string name = String();
                     e = ElementType::OfClass(std::move(name), LibraryName(I32()));
+                    ChargeString(e.libraryName.size());
                     break;
                 }
                 default:
@@ -416,6 +446,7 @@ private:
         }
         CountItems(length);
         if (primitive) Need(static_cast<size_t>(length) * PrimitiveSize(array->element.primitive));
+        Charge(static_cast<size_t>(length) * sizeof(Value));
         Define(id, array);
         array->items.resize(static_cast<size_t>(length));
         for (int32_t i = 0; i < length;) {
@@ -436,7 +467,10 @@ private:
             auto it = defined_.find(f.id);
             if (it == defined_.end())
                 Fail("reference to object " + std::to_string(f.id) + ", which is not defined");
-            if (auto* s = As<std::string>(it->second)) CountString(s->size());
+            if (auto* s = As<std::string>(it->second)) {
+                CountString(s->size());
+                ChargeString(s->size());
+            }
             *f.slot = it->second;
         }
         // Every object, reachable or not, so that nothing is left holding itself.
@@ -457,8 +491,8 @@ private:
         if (depth > limits_.maxDepth) Fail("the object graph is nested too deeply");
         s = 1;
         if (const Object* o = AsObject(v))
-            for (const Member& m : o->members)
-                Visit(m.value, state, depth + 1);
+            for (const Value& member : o->values)
+                Visit(member, state, depth + 1);
         if (const Array* a = AsArray(v))
             for (const Value& item : a->items)
                 Visit(item, state, depth + 1);
@@ -472,6 +506,7 @@ private:
     size_t records_ = 0;
     size_t totalItems_ = 0;
     size_t totalStringBytes_ = 0;
+    size_t charged_ = 0;
     bool succeeded_ = false;
     std::unordered_map<int32_t, std::string> libraries_;
     std::unordered_map<int32_t, std::shared_ptr<ClassMeta>> metadata_;
@@ -491,15 +526,17 @@ ReadResult Read(std::string_view bytes, const ReaderLimits& limits) {
             "the stream is larger than " + std::to_string(limits.maxInputBytes) + " bytes";
         return result;
     }
+    std::optional<StreamReader> reader;
     try {
-        StreamReader reader(bytes, limits);
-        result.root = reader.ReadStream();
+        reader.emplace(bytes, limits);
+        result.root = reader->ReadStream();
         result.ok = true;
     } catch (const std::bad_alloc&) {
         result.error = "out of memory";
     } catch (const ReadError& e) {
         result.error = e.what();
     }
+    if (reader) result.memoryCharged = reader->charged();
     return result;
 }
 

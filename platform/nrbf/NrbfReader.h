@@ -4,7 +4,9 @@
 // that come later, the three null records, library records anywhere before their use, and
 // bytes after the end record. Remoting calls, multi-dimensional arrays, Char and Decimal are
 // refused. The input is untrusted: lengths and counts are bounded, object ids must be unique,
-// references must resolve and the graph must have no cycles.
+// references must resolve and the graph must have no cycles. Every byte the graph and the
+// reader's own tables take is charged to a memory budget before it is taken, so no stream
+// can make the reader use more than that budget, however its records multiply.
 #pragma once
 
 #include <cstddef>
@@ -26,6 +28,8 @@ struct ReaderLimits {
     size_t maxRecords = 1u << 18;
     // Nesting of records in place and of resolved references.
     int maxDepth = 48;
+    // Memory for the graph, its strings and the reader's tables, counted as it is taken.
+    size_t maxMemoryBytes = 32u << 20;
 };
 
 struct ReadResult {
@@ -34,6 +38,8 @@ struct ReadResult {
     bool ok = false;
     // What was wrong and where ("offset 12: ..."), when not ok.
     std::string error;
+    // The memory charged to the budget, up to the end or the failure.
+    size_t memoryCharged = 0;
 };
 
 ReadResult Read(std::string_view bytes, const ReaderLimits& limits = {});

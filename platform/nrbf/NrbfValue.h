@@ -52,17 +52,39 @@ struct Member {
     Value value;
 };
 
-struct Object {
-    std::string className;
+// What a class record says about a class. Every object of one class shares one of these, so
+// a stream of many small objects does not repeat their names in memory.
+struct ClassInfo {
+    std::string name;
     // Empty for classes of the runtime's own library (written as "system" classes).
-    std::string libraryName;
+    std::string library;
+    std::vector<std::string> memberNames;
+};
+using ClassInfoPtr = std::shared_ptr<const ClassInfo>;
+
+struct Object {
+    Object() = default;
+    Object(std::string className, std::string libraryName, std::vector<Member> members,
+           bool valueType = false);
+
+    ClassInfoPtr info;
     // Written in place where it is used, as value types (structs) are; otherwise the member
     // holds a reference and the object follows later in the stream.
     bool valueType = false;
-    std::vector<Member> members;
+    // One per member name of `info`, in order.
+    std::vector<Value> values;
 
+    const std::string& className() const;
+    const std::string& libraryName() const;
+    size_t memberCount() const { return values.size(); }
+    const std::string& memberName(size_t i) const;
     // The member's value, or nullptr when there is no member of that name.
     const Value* Find(std::string_view name) const;
+    Value* Find(std::string_view name);
+    // Copies of the members, and a new class record of this object's own from edited ones.
+    std::vector<Member> Members() const;
+    void SetMembers(std::vector<Member> members);
+    void SetClass(std::string className, std::string libraryName);
 };
 
 // What an array holds; decides the array record and the member type written for it.

@@ -98,9 +98,9 @@ private:
         } else if (std::holds_alternative<std::string>(v)) {
             t.binary = BinaryType::String;
         } else if (const Object* o = AsObject(v)) {
-            t.binary = o->libraryName.empty() ? BinaryType::SystemClass : BinaryType::Class;
-            t.className = o->className;
-            t.libraryName = o->libraryName;
+            t.binary = o->libraryName().empty() ? BinaryType::SystemClass : BinaryType::Class;
+            t.className = o->className();
+            t.libraryName = o->libraryName();
         } else if (const Array* a = AsArray(v)) {
             switch (a->element.kind) {
                 case ElementType::Kind::Primitive:
@@ -142,13 +142,17 @@ private:
     void ClassRecord(const Object& object, int32_t id, int depth) {
         if (depth > kMaxInlineDepth) throw WriteError("value types nested too deeply");
         std::vector<MemberType> types;
-        std::string key = object.className + '\n' + object.libraryName;
-        for (const Member& m : object.members) {
-            types.push_back(TypeOf(m.value));
+        const std::string& library = object.libraryName();
+        std::string key = object.className() + '\n' + library;
+        if (object.values.size() != (object.info ? object.info->memberNames.size() : 0))
+            throw WriteError("an object of '" + object.className() +
+                             "' has values that do not match its member names");
+        for (size_t i = 0; i < object.values.size(); ++i) {
+            types.push_back(TypeOf(object.values[i]));
             const MemberType& t = types.back();
-            key += '\n' + m.name + '\t' + std::to_string(static_cast<int>(t.binary)) + '\t' +
-                   std::to_string(static_cast<int>(t.primitive)) + '\t' + t.className + '\t' +
-                   t.libraryName;
+            key += '\n' + object.memberName(i) + '\t' + std::to_string(static_cast<int>(t.binary)) +
+                   '\t' + std::to_string(static_cast<int>(t.primitive)) + '\t' + t.className +
+                   '\t' + t.libraryName;
         }
         auto known = metadata_.find(key);
         if (known != metadata_.end()) {
@@ -157,16 +161,16 @@ private:
             Int32(known->second);
         } else {
             // Libraries come first: the record names them by id.
-            int32_t library = object.libraryName.empty() ? 0 : LibraryId(object.libraryName);
+            int32_t libraryId = library.empty() ? 0 : LibraryId(library);
             for (const MemberType& t : types)
                 if (t.binary == BinaryType::Class) LibraryId(t.libraryName);
-            Byte(object.libraryName.empty() ? RecordType::SystemClassWithMembersAndTypes
-                                            : RecordType::ClassWithMembersAndTypes);
+            Byte(library.empty() ? RecordType::SystemClassWithMembersAndTypes
+                                 : RecordType::ClassWithMembersAndTypes);
             Int32(id);
-            String(object.className);
-            Int32(static_cast<int32_t>(object.members.size()));
-            for (const Member& m : object.members)
-                String(m.name);
+            String(object.className());
+            Int32(static_cast<int32_t>(object.values.size()));
+            for (size_t i = 0; i < object.values.size(); ++i)
+                String(object.memberName(i));
             for (const MemberType& t : types)
                 Byte(t.binary);
             for (const MemberType& t : types) {
@@ -179,14 +183,14 @@ private:
                     Int32(libraries_.at(t.libraryName));
                 }
             }
-            if (!object.libraryName.empty()) Int32(library);
+            if (!library.empty()) Int32(libraryId);
             metadata_.emplace(std::move(key), id);
         }
-        for (size_t i = 0; i < object.members.size(); ++i) {
+        for (size_t i = 0; i < object.values.size(); ++i) {
             if (types[i].binary == BinaryType::Primitive)
-                PrimitiveValue(object.members[i].value, types[i].primitive);
+                PrimitiveValue(object.values[i], types[i].primitive);
             else
-                ValueRecord(object.members[i].value, depth);
+                ValueRecord(object.values[i], depth);
         }
     }
 

@@ -64,6 +64,9 @@ bool GameProcess::Start(const std::string& executable, const std::vector<std::st
     if (pid_ == 0) {
         dup2(outFd, STDOUT_FILENO);
         dup2(errFd, STDERR_FILENO);
+        // A test run in the background ignores Ctrl+C, and the game would inherit that.
+        signal(SIGINT, SIG_DFL);
+        signal(SIGTERM, SIG_DFL);
         execve(executable.c_str(), argv.data(), envp.data());
         _exit(127);
     }
@@ -88,6 +91,25 @@ int GameProcess::Wait(double seconds) {
     }
     pid_ = -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool GameProcess::Signal(int signal) {
+    return pid_ > 0 && kill(pid_, signal) == 0;
+}
+
+bool GameProcess::WaitForStderr(const std::string& text, double seconds) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (Stderr().find(text) != std::string::npos) return true;
+        if (pid_ <= 0) return false;
+        // Looks without reaping, so that Wait still gets the exit code.
+        siginfo_t info{};
+        if (waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+            info.si_pid != 0)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
 }
 
 std::string GameProcess::Stdout() const {

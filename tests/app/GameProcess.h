@@ -24,6 +24,10 @@ public:
                const std::string& outputStem);
     // The exit code; -1 when it was killed by a signal or by the time limit.
     int Wait(double seconds);
+    // Sends a signal to the running game; false when it is not running.
+    bool Signal(int signal);
+    // Waits until standard error holds `text`; false when the game ends or the time is up.
+    bool WaitForStderr(const std::string& text, double seconds);
     bool timedOut() const { return timedOut_; }
 
     std::string Stdout() const;

@@ -1,6 +1,7 @@
 // The game executable end to end: two headless games on a standalone relay see each other and
-// spawn; every map starts headless on the embedded relay; bad options and an unreachable
-// relay end with a clear exit code; and under a virtual X server the spawned player's view
+// spawn; every map starts headless on the embedded relay; bad options end with a clear exit
+// code; an unreachable or lost relay and Ctrl+C end the run with a message and a summary; the
+// save file is written and read back; and under a virtual X server the spawned player's view
 // is a real picture that differs from the map's overview camera.
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -8,15 +9,20 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "content/src/ContentScenes.h"
+#include "platform/engine/Paths.h"
 #include "platform/render/ImageFile.h"
+#include "services/SaveDataFormat.h"
 #include "tests/app/GameProcess.h"
 #include "tests/harness/Harness.h"
 #include "tests/harness/RelayProcess.h"
@@ -124,7 +130,7 @@ TEST(GameProcess, EveryMapStartsHeadlessOnTheEmbeddedRelayAndSpawns) {
     }
 }
 
-TEST(GameProcess, RefusedOptionsAndAnUnreachableRelayEndWithAnError) {
+TEST(GameProcess, RefusedOptionsEndWithAnErrorThatNamesWhatIsAllowed) {
     TempFolder folder;
     struct Case {
         const char* what;
@@ -132,17 +138,24 @@ TEST(GameProcess, RefusedOptionsAndAnUnreachableRelayEndWithAnError) {
         int exitCode;
         const char* inStderr;
     };
-    const std::string nowhere = "127.0.0.1:" + std::to_string(UnusedUdpPort());
     const Case cases[] = {
         // 105: CLI11's exit code for a value its check refuses.
         {"unknown mode", {"--mode", "CTF"}, 105, "--mode"},
         {"team out of range", {"--team", "3"}, 105, "--team"},
-        {"map name with a path", {"--map", "../maps/Dust2"}, 2, "not a plain map name"},
+        {"negative frame count", {"--frames", "-1"}, 105, "0 or more, not -1"},
+        {"negative seed", {"--seed", "-1"}, 105, "0 or more, not -1"},
+        {"screenshot not PNG", {"--screenshot", "shot.jpg"}, 105, "PNG only"},
+        {"map name with a path",
+         {"--map", "../maps/Dust2"},
+         2,
+         "none of Dust2, Sonic, MorningStar, Polo, PoolDay, SnowPool"},
+        {"map the game lacks", {"--map", "Atlantis"}, 2, "\"Atlantis\" is none of Dust2"},
         {"name too long", {"--name", "AVeryLongPlayerName"}, 2, "longer than 13"},
+        {"room name too long", {"--room", "AVeryLongRoomName"}, 2, "longer than 13 characters"},
         {"name with a control character", {"--name", "Ann\nBob"}, 2, "control characters"},
         {"empty room name", {"--room", ""}, 2, "room name is empty"},
-        {"map the content lacks", {"--map", "Atlantis"}, 1, "No map named Atlantis"},
-        {"relay that does not answer", {"--server", nowhere, "--frames", "90"}, 3, "not entered"},
+        {"server without a port", {"--server", "localhost"}, 2, "HOST:PORT"},
+        {"server port out of range", {"--server", "127.0.0.1:70000"}, 2, "1 to 65535"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -154,9 +167,136 @@ TEST(GameProcess, RefusedOptionsAndAnUnreachableRelayEndWithAnError) {
         int rc = game.Wait(kProcessSeconds);
         EXPECT_EQ(rc, c.exitCode) << game.Stderr();
         EXPECT_NE(game.Stderr().find(c.inStderr), std::string::npos) << game.Stderr();
-        if (c.exitCode == 3) {
-            EXPECT_TRUE(ParseSummary(game)["room"].is_null());
+    }
+}
+
+TEST(GameProcess, HelpNamesTheMapsAndTheNameLimits) {
+    TempFolder folder;
+    GameProcess game;
+    ASSERT_TRUE(game.Start(SITEFALL_GAME_PATH, {"--help"}, IsolatedEnvironment(folder.path()),
+                           folder.path(), "help"));
+    ASSERT_EQ(game.Wait(kProcessSeconds), 0);
+    const std::string help = game.Stdout();
+    EXPECT_NE(help.find("Dust2, Sonic, MorningStar, Polo, PoolDay, SnowPool"), std::string::npos)
+        << help;
+    EXPECT_NE(help.find("Room to join, or to create when it does not exist; at most 13"),
+              std::string::npos)
+        << help;
+}
+
+// Waited for at most this long: the relay's silence must be noticed and told within it.
+constexpr double kNoticeSeconds = 15;
+
+TEST(GameProcess, ARelayThatCannotBeReachedOrIsLostEndsTheRunWithAMessage) {
+    TempFolder folder;
+    struct Case {
+        const char* what;
+        std::string server;
+        bool loseItMidMatch;
+        const char* inStderr;
+    };
+    RelayProcess relay;
+    ASSERT_TRUE(relay.Start(SITEFALL_RELAY_PATH)) << relay.error();
+    const Case cases[] = {
+        {"nothing listens", "127.0.0.1:" + std::to_string(UnusedUdpPort()), false,
+         "cannot reach the relay at 127.0.0.1:"},
+        {"no such host", "no-such-host.invalid:5055", false, "cannot reach the relay at no-such"},
+        {"lost in the match", "127.0.0.1:" + std::to_string(relay.port()), true,
+         "lost the connection to the relay at 127.0.0.1:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameProcess game;
+        // No --frames: the run must end on its own.
+        ASSERT_TRUE(game.Start(SITEFALL_GAME_PATH,
+                               {"--headless", "--summary", "--server", c.server},
+                               IsolatedEnvironment(folder.path()), folder.path(), "relay"));
+        if (c.loseItMidMatch) {
+            ASSERT_TRUE(game.WaitForStderr("joined room", kProcessSeconds)) << game.Stderr();
+            // Alone in a bomb game the player spawns half a second after joining.
+            std::this_thread::sleep_for(std::chrono::seconds(2));
+            relay.Stop();
         }
+        EXPECT_EQ(game.Wait(kNoticeSeconds), 4) << game.Stderr();
+        EXPECT_NE(game.Stderr().find(c.inStderr), std::string::npos) << game.Stderr();
+        nlohmann::json s = ParseSummary(game);
+        EXPECT_TRUE(s["room"].is_null());
+        EXPECT_FALSE(s.value("spawned", true)) << "no spawn is reported outside a room";
+        EXPECT_NE(s.value("failure", "").find(c.inStderr), std::string::npos) << s.dump();
+    }
+}
+
+TEST(GameProcess, CtrlCAndSigtermEndTheRunWithItsSummary) {
+    TempFolder folder;
+    for (int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        GameProcess game;
+        ASSERT_TRUE(game.Start(SITEFALL_GAME_PATH, {"--headless", "--summary"},
+                               IsolatedEnvironment(folder.path()), folder.path(), "signal"));
+        ASSERT_TRUE(game.WaitForStderr("joined room", kProcessSeconds)) << game.Stderr();
+        ASSERT_TRUE(game.Signal(signal));
+        EXPECT_EQ(game.Wait(kNoticeSeconds), 0) << game.Stderr();
+        EXPECT_EQ(ParseSummary(game).value("room", ""), "Sitefall");
+    }
+}
+
+TEST(GameProcess, TheFirstRunWritesTheSaveFileAndTheNextReadsItBack) {
+    TempFolder folder;
+    const std::filesystem::path save = folder.path() / "data/sitefall/save.dat";
+    auto run = [&](const char* stem) {
+        GameProcess game;
+        EXPECT_TRUE(game.Start(SITEFALL_GAME_PATH, {"--headless", "--frames", "300"},
+                               IsolatedEnvironment(folder.path()), folder.path(), stem));
+        EXPECT_EQ(game.Wait(kProcessSeconds), 0) << game.Stderr();
+        return game.Stderr();
+    };
+    std::string first = run("first");
+    EXPECT_NE(first.find("Creating save."), std::string::npos) << first;
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(save, bytes)) << first;
+    SaveData record;
+    std::string error;
+    ASSERT_TRUE(DecodeSaveData(bytes, record, error)) << error;
+    EXPECT_FALSE(record.caseManagerSaveData.casesSaveData.empty()) << "every catalogue case";
+
+    // Progress of the player's own: the next run loads it and leaves the file as it was.
+    record.currencyManagerSaveData.normalCurrency = 55.5f;
+    record.caseManagerSaveData.casesSaveData[0].skins[0].amountOwned = 3;
+    ASSERT_TRUE(EncodeSaveData(record, bytes, error)) << error;
+    ASSERT_TRUE(WriteFileAtomically(save, bytes, &error)) << error;
+    std::string second = run("second");
+    EXPECT_NE(second.find("Loading save."), std::string::npos) << second;
+    EXPECT_EQ(second.find("Creating save."), std::string::npos) << second;
+    std::string after;
+    ASSERT_TRUE(ReadWholeFile(save, after));
+    EXPECT_EQ(after, bytes);
+    EXPECT_FALSE(std::filesystem::exists(save.string() + ".bad"));
+}
+
+TEST(GameProcess, TheSaveToolShowsItsUsageWithoutACommandAndRefusesWhatItCannotRead) {
+    TempFolder folder;
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        const char* inOutput;
+    };
+    std::ofstream(folder.path() / "huge.dat") << std::string(5u << 20, 'x');
+    const Case cases[] = {
+        {{}, 1, "Subcommands:"},
+        {{"dump"}, 1, "FILE is required"},
+        {{"frobnicate"}, 1, "Subcommands:"},
+        {{"dump", (folder.path() / "none.dat").string()}, 1, "cannot read"},
+        {{"dump", (folder.path() / "huge.dat").string()}, 1, "more than a save file holds"},
+        {{"--help"}, 0, "dump"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.empty() ? "" : c.args[0]);
+        GameProcess tool;
+        ASSERT_TRUE(tool.Start(SITEFALL_SAVE_PATH, c.args, IsolatedEnvironment(folder.path()),
+                               folder.path(), "save-tool"));
+        EXPECT_EQ(tool.Wait(kProcessSeconds), c.exitCode);
+        EXPECT_NE((tool.Stdout() + tool.Stderr()).find(c.inOutput), std::string::npos)
+            << tool.Stderr();
     }
 }
 

@@ -1,9 +1,11 @@
 // Under a virtual X server: after the direct start the picture is the spawned player's view
-// of the map, a real picture (many colours) and not the overview camera's one.
+// of the map, a real picture (many colours) and not the overview camera's one; a connection
+// that fails shows its reason in the window before the game quits.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <nlohmann/json.hpp>
 
 #include "tests/app/GameProcess.h"
@@ -26,20 +28,27 @@ double ChangedShare(const Texture& a, const Texture& b) {
     return total ? static_cast<double>(changed) / total : 0;
 }
 
+// The environment of a program under the virtual X server.
+std::map<std::string, std::string> XEnvironment(const std::filesystem::path& folder) {
+    auto env = IsolatedEnvironment(folder);
+    // The X client and GL driver libraries keep allocations to the end; they are not ours.
+    env["ASAN_OPTIONS"] = "detect_leaks=0";
+    return env;
+}
+
+// The window must be a real X one, not SDL's offscreen driver the test runner sets.
+const std::string xvfb = "/usr/bin/env";
+std::vector<std::string> underX(const std::string& program, std::vector<std::string> args) {
+    std::vector<std::string> all = {"-u", "SDL_VIDEODRIVER", "xvfb-run", "-a", program};
+    all.insert(all.end(), args.begin(), args.end());
+    return all;
+}
+
 TEST(GameScreenshot, TheSpawnedViewIsAPictureUnlikeTheOverview) {
     if (!HasProgram("xvfb-run"))
         GTEST_SKIP() << "xvfb-run is not installed: no X display to take the screenshot on";
     TempFolder folder;
-    auto env = IsolatedEnvironment(folder.path());
-    // The X client and GL driver libraries keep allocations to the end; they are not ours.
-    env["ASAN_OPTIONS"] = "detect_leaks=0";
-    // The window must be a real X one, not SDL's offscreen driver the test runner sets.
-    const std::string xvfb = "/usr/bin/env";
-    auto underX = [](const std::string& program, std::vector<std::string> args) {
-        std::vector<std::string> all = {"-u", "SDL_VIDEODRIVER", "xvfb-run", "-a", program};
-        all.insert(all.end(), args.begin(), args.end());
-        return all;
-    };
+    auto env = XEnvironment(folder.path());
     const auto shot = folder.path() / "shot.png";
     const auto overview = folder.path() / "overview.png";
 
@@ -73,6 +82,39 @@ TEST(GameScreenshot, TheSpawnedViewIsAPictureUnlikeTheOverview) {
     EXPECT_GT(SampledColours(*b, 4), 8u);
     EXPECT_GT(SampledColours(*a, 4), 8u);
     EXPECT_GT(ChangedShare(*a, *b), 0.2);
+}
+
+TEST(GameScreenshot, AFailedConnectionShowsItsReasonBeforeTheWindowCloses) {
+    if (!HasProgram("xvfb-run"))
+        GTEST_SKIP() << "xvfb-run is not installed: no X display to take the screenshot on";
+    TempFolder folder;
+    const auto shot = folder.path() / "failed.png";
+    // The last frame before the game quits is the picture: the notice has been up 4 s by then.
+    GameProcess game;
+    ASSERT_TRUE(
+        game.Start(xvfb,
+                   underX(SITEFALL_GAME_PATH,
+                          {"--server", "no-such-host.invalid:5055", "--width", "1000", "--height",
+                           "461", "--frames", "1000000", "--screenshot", shot.string()}),
+                   XEnvironment(folder.path()), folder.path(), "failed"));
+    int rc = game.Wait(120);
+    if (game.Stderr().find("No GL window") != std::string::npos)
+        GTEST_SKIP() << "no GL on the virtual display: " << game.Stderr();
+    ASSERT_EQ(rc, 4) << game.Stderr();
+    auto picture = ReadPng(shot, shot.filename().string());
+    ASSERT_NE(picture, nullptr);
+    // A box with light letters in the middle of an otherwise empty (black) window.
+    auto brightness = [&](int x, int y) {
+        Color32 p = picture->GetPixel(x, y);
+        return (p.r + p.g + p.b) / 3;
+    };
+    int letters = 0;
+    for (int y = picture->height() / 2 - 40; y < picture->height() / 2 + 40; ++y)
+        for (int x = picture->width() / 4; x < picture->width() * 3 / 4; ++x)
+            letters += brightness(x, y) > 160;
+    EXPECT_GT(brightness(picture->width() / 2, picture->height() / 2 + 60), 30) << "the box";
+    EXPECT_LT(brightness(4, 4), 30) << "around it the window is empty";
+    EXPECT_GT(letters, 500) << "the reason is written in the box";
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Catalogue keys and order, the owned-skin count, the currency text and the catalogue file.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <nlohmann/json.hpp>
 #include <set>
 
@@ -131,14 +133,38 @@ TEST(CatalogueFileTest, TheShippedCatalogueIsComplete) {
 TEST(CatalogueFileTest, ABadEntryIsReportedWithItsPlace) {
     std::string text;
     ASSERT_TRUE(ReadWholeFile(SITEFALL_SOURCE_DIR "/content/catalogue/catalogue.json", text));
-    auto json = nlohmann::json::parse(text);
-    json["cases"][2]["skins"][1]["rarity"] = 99;
-    Catalogue cat;
-    cat.inventoryMaxSize = -1;
-    std::string error;
-    EXPECT_FALSE(ParseCatalogue(json.dump(), cat, error));
-    EXPECT_NE(error.find("cases[2].skins[1].rarity"), std::string::npos) << error;
-    EXPECT_EQ(cat.inventoryMaxSize, -1) << "nothing is taken from a bad file";
+    struct Case {
+        const char* what;
+        std::function<void(nlohmann::json&)> damage;
+        const char* place;
+    };
+    // Wrongly typed fields are errors with their place, never an exception.
+    const Case cases[] = {
+        {"rarity out of range", [](auto& j) { j["cases"][2]["skins"][1]["rarity"] = 99; },
+         "cases[2].skins[1].rarity"},
+        {"free as a text", [](auto& j) { j["cases"][1]["free"] = "yes"; }, "cases[1].free"},
+        {"free as a number", [](auto& j) { j["cases"][0]["free"] = 1; }, "cases[0].free"},
+        {"a colour channel as a text", [](auto& j) { j["cases"][0]["color"][1] = "red"; },
+         "cases[0].color"},
+        {"a skin name as a number", [](auto& j) { j["cases"][3]["skins"][0]["name"] = 5; },
+         "cases[3].skins[0].name"},
+        {"the weapon table as a list", [](auto& j) { j["weapons"] = nlohmann::json::array(); },
+         "weapons"},
+        {"a case as a text", [](auto& j) { j["cases"][4] = "case"; }, "cases[4]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto json = nlohmann::json::parse(text);
+        c.damage(json);
+        Catalogue cat;
+        cat.inventoryMaxSize = -1;
+        std::string error;
+        bool ok = true;
+        EXPECT_NO_THROW(ok = ParseCatalogue(json.dump(), cat, error));
+        EXPECT_FALSE(ok);
+        EXPECT_NE(error.find(c.place), std::string::npos) << error;
+        EXPECT_EQ(cat.inventoryMaxSize, -1) << "nothing is taken from a bad file";
+    }
 }
 
 }  // namespace

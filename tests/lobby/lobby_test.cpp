@@ -192,3 +192,22 @@ TEST(Lobby, DirectStartPutsTwoClientsInTheirTeamsAndSpawnsBoth) {
         EXPECT_EQ(rc->teamBPlayers.size(), 1u);
     }
 }
+
+TEST(Lobby, DirectStartIntoAnExistingRoomFollowsTheRoomsMode) {
+    // Bob asks for free-for-all (which plays in team 1) but joins Ann's "TDM" room.
+    sf::test::NetHarness net(2, sf::test::NetMode::Loopback, SetUpDevice);
+    auto start = [&](int device, DirectMatchOptions o) {
+        sf::ContextScope scope(net[device]);
+        o.roomName = "Mixed";
+        o.mapName = "TestMap";
+        return StartDirectMatch(net[device], o);
+    };
+    DirectMatchStart* ann = start(0, {"Ann", "", "", "TDM", 1});
+    net.StepSeconds(1);
+    DirectMatchStart* bob = start(1, {"Bob", "", "", "FFA", 2});
+    ASSERT_TRUE(net.StepUntil([&] { return ann->spawned && bob->spawned; }, 900));
+    RoomController* rc = Controller(net[1]);
+    EXPECT_EQ(rc->currentGameMode, "TDM");
+    EXPECT_EQ(rc->ourTeam, 2);
+    EXPECT_EQ(rc->teamBPlayers.size(), 1u);
+}

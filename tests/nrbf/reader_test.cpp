@@ -26,7 +26,7 @@ TEST(NrbfReaderTest, ReadsAMinimalStream) {
     ASSERT_TRUE(r.ok) << r.error;
     const nrbf::Object* o = nrbf::AsObject(r.root);
     ASSERT_NE(o, nullptr);
-    EXPECT_EQ(o->className, "C");
+    EXPECT_EQ(o->className(), "C");
     ASSERT_NE(o->Find("m"), nullptr);
     EXPECT_EQ(*nrbf::As<std::string>(*o->Find("m")), "text");
 }
@@ -139,19 +139,15 @@ TEST(NrbfReaderTest, SharedStringsCountAgainstTheStringBudget) {
 }
 
 TEST(NrbfReaderTest, WriterAndReaderAgreeOnAnArbitraryGraph) {
-    auto shared = std::make_shared<nrbf::Object>();
-    shared->className = "Leaf";
-    shared->libraryName = "L";
-    shared->members = {{"d", 2.25}, {"l", int64_t{-5}}};
+    auto shared = std::make_shared<nrbf::Object>(
+        "Leaf", "L", std::vector<nrbf::Member>{{"d", 2.25}, {"l", int64_t{-5}}});
     auto array = std::make_shared<nrbf::Array>();
     array->element.kind = nrbf::ElementType::Kind::Object;
     array->items.assign(300, nrbf::Null{});
     array->items[0] = shared;
     array->items[299] = std::string("last");
-    nrbf::Object root;
-    root.className = "Root";
-    root.libraryName = "L";
-    root.members = {{"a", shared}, {"b", shared}, {"items", array}, {"none", nrbf::Null{}}};
+    nrbf::Object root("Root", "L",
+                      {{"a", shared}, {"b", shared}, {"items", array}, {"none", nrbf::Null{}}});
     std::string bytes, error;
     ASSERT_TRUE(nrbf::Write(root, bytes, &error)) << error;
     nrbf::ReadResult r = nrbf::Read(bytes);

@@ -325,16 +325,22 @@ TEST(SaveStreamTest, RejectsGraphsThatAreNotASaveRecord) {
         const char* message;
     };
     const Case cases[] = {
-        {"another root class", [](nrbf::Object& o) { o.className = "PlayerData"; }, "root object"},
-        {"a missing slice", [](nrbf::Object& o) { o.members.erase(o.members.begin() + 2); },
+        {"another root class", [](nrbf::Object& o) { o.SetClass("PlayerData", o.libraryName()); },
+         "root object"},
+        {"a missing slice",
+         [](nrbf::Object& o) {
+             auto members = o.Members();
+             members.erase(members.begin() + 2);
+             o.SetMembers(std::move(members));
+         },
          "audioManagerSaveData"},
-        {"a version of the wrong type", [](nrbf::Object& o) { o.members[0].value = int32_t{1}; },
+        {"a version of the wrong type", [](nrbf::Object& o) { o.values[0] = int32_t{1}; },
          "savedVersion"},
         {"a list size beyond its items",
          [](nrbf::Object& o) {
-             auto slice = std::get<nrbf::ObjectPtr>(o.members[3].value);
-             auto list = std::get<nrbf::ObjectPtr>(slice->members[0].value);
-             list->members[1].value = int32_t{9};
+             auto slice = std::get<nrbf::ObjectPtr>(o.values[3]);
+             auto list = std::get<nrbf::ObjectPtr>(slice->values[0]);
+             list->values[1] = int32_t{9};
          },
          "bad size"},
     };

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
+
+#include "cases/InventoryManager.h"
 
 #include "platform/nrbf/NrbfWriter.h"
 #include "tests/services/SaveScene.h"
@@ -94,9 +97,11 @@ struct Replaced {
 
 class SaveReplacedTest : public SaveLoadTest, public ::testing::WithParamInterface<Replaced> {};
 
-TEST_P(SaveReplacedTest, FileIsReplacedByADefaultOne) {
-    scene.PutFile(GetParam().file());
+TEST_P(SaveReplacedTest, FileIsKeptAsBadAndReplacedByADefaultOne) {
+    const std::string old = GetParam().file();
+    scene.PutFile(old);
     scene.Start();
+    EXPECT_EQ(scene.context->data.Read("save.dat.bad"), old) << "nothing is lost";
     EXPECT_EQ(scene.InfoLines(), GetParam().lines);
     EXPECT_EQ(scene.HasError(), GetParam().logsError);
     SaveData file = scene.FileRecord();
@@ -108,7 +113,7 @@ TEST_P(SaveReplacedTest, FileIsReplacedByADefaultOne) {
 
 nrbf::Object OtherRoot() {
     nrbf::Object o = SaveDataToObject(Record(1.0f, 5.0f, {}));
-    o.className = "ProfileData";
+    o.SetClass("ProfileData", o.libraryName());
     return o;
 }
 
@@ -130,6 +135,13 @@ INSTANTIATE_TEST_SUITE_P(
                                },
                                {"Checking for save.", "Checking version.", "Creating save."},
                                true},
+                      Replaced{"LargerThanAnySaveFile",
+                               [] {
+                                   std::string b = Encoded(Record(1.0f, 5.0f, Counts(1, 2, 3)));
+                                   return b + std::string(5u << 20, '\0');
+                               },
+                               {"Checking for save.", "Checking version.", "Creating save."},
+                               true},
                       Replaced{"WrongRoot",
                                [] {
                                    std::string b, e;
@@ -139,6 +151,46 @@ INSTANTIATE_TEST_SUITE_P(
                                {"Checking for save.", "Checking version.", "Creating save."},
                                true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SaveLoadTest, LoadedValuesOutOfRangeAreMadeSane) {
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    constexpr int32_t kMaxInt = std::numeric_limits<int32_t>::max();
+    struct Case {
+        const char* what;
+        float coins, soundVolume, musicVolume;
+        int32_t played, owned;
+        float wantCoins, wantSound, wantMusic;
+        int32_t wantPlayed, wantOwned;
+    };
+    // The defaults: 100 coins, sound volume 1, music volume the music source's 0.4.
+    const Case cases[] = {
+        {"in range", 12.5f, 0.25f, 0.75f, 3, 2, 12.5f, 0.25f, 0.75f, 3, 2},
+        {"not a number", kNaN, kNaN, kNaN, 0, 0, 100.0f, 1.0f, 0.4f, 0, 0},
+        {"infinite", kInf, kInf, -kInf, 0, 0, 100.0f, 1.0f, 0.4f, 0, 0},
+        {"negative", -5.0f, -0.5f, -2.0f, -1, -7, 100.0f, 0.0f, 0.0f, 0, 0},
+        {"too large", 1e30f, 7.0f, 1.5f, kMaxInt, kMaxInt, 1e30f, 1.0f, 1.0f, 1000000, 10000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder own;
+        SaveScene fresh(own.path());
+        fresh.audio->musicSourceVolume = 0.4f;
+        SaveData r = Record(1.0f, c.coins, Counts(c.owned, c.owned, c.owned));
+        r.audioManagerSaveData.soundVolume = c.soundVolume;
+        r.audioManagerSaveData.musicVolume = c.musicVolume;
+        r.adManagerSaveData.playedGames = c.played;
+        fresh.PutFile(Encoded(r));
+        fresh.Start();
+        EXPECT_EQ(fresh.currency->normalCurrency, c.wantCoins);
+        EXPECT_EQ(fresh.audio->soundVolume, c.wantSound);
+        EXPECT_EQ(fresh.audio->musicVolume, c.wantMusic);
+        EXPECT_EQ(fresh.ad->playedGames, c.wantPlayed);
+        EXPECT_EQ(fresh.cases->casesSaveData, Counts(c.wantOwned, c.wantOwned, c.wantOwned));
+        // The sum of all counts is a plain count, never an overflow.
+        EXPECT_EQ(InventoryManager::CountSkins(), 3 * c.wantOwned);
+    }
+}
 
 TEST_F(SaveLoadTest, SaveWritesTheLiveStateOfAllFourManagers) {
     scene.Start();
