@@ -95,10 +95,9 @@ private:
         for (size_t i = 0; i < list->size() && r.ok(); ++i) {
             const std::string p = JsonReading::Index("materials", i);
             const json& j = (*list)[i];
-            if (!IsObject(j, p) ||
-                !r.OnlyKeys(j, p,
-                            {"name", "color", "shininess", "emissive", "surface", "texture",
-                             "textureScale"}))
+            if (!IsObject(j, p) || !r.OnlyKeys(j, p,
+                                               {"name", "color", "shininess", "emissive", "surface",
+                                                "texture", "textureScale"}))
                 return;
             MapMaterial m;
             r.Text(j, p, "name", m.name, L::kMaxNameLength, true);
@@ -141,11 +140,10 @@ private:
             const std::string p = JsonReading::Index("geometry", i);
             const json& j = (*list)[i];
             if (!IsObject(j, p) ||
-                !r.OnlyKeys(
-                    j, p,
-                    {"type", "name", "position", "rotation", "size", "steps", "radius", "height",
-                     "segments", "vertices", "indices", "material", "tag", "collide", "walkable",
-                     "castShadows"}))
+                !r.OnlyKeys(j, p,
+                            {"type", "name", "position", "rotation", "size", "steps", "radius",
+                             "height", "segments", "vertices", "indices", "material", "tag",
+                             "collide", "walkable", "castShadows"}))
                 return;
             MapShape s;
             std::string type;

@@ -92,8 +92,8 @@ struct GpuMesh {
 struct MeshProgram {
     GLuint id = 0;
     GLint model, viewProj, color, tex, camPos, fog, rim, time, sunDir, sunColor, hemiSky,
-        hemiGround, shininess, lightPos, lightSpot, lightColor, shadowMatrix, shadowBias,
-        shadowMap, shadowTexel;
+        hemiGround, shininess, lightPos, lightSpot, lightColor, shadowMatrix, shadowBias, shadowMap,
+        shadowTexel;
 };
 
 // An offscreen picture: colour texture and, for 3D, a depth buffer.
@@ -427,8 +427,8 @@ void GlRenderBackend::State::DrawShadowMap(const FrameScene& f, const CameraView
         bias.at(i, 3) = 0.5f;
     }
     shadowMatrix = bias * lightViewProj;
-    shadowTexelWorld = 2.0f / std::max(1e-6f, std::abs(lightViewProj.at(0, 0))) /
-                       static_cast<float>(size);
+    shadowTexelWorld =
+        2.0f / std::max(1e-6f, std::abs(lightViewProj.at(0, 0))) / static_cast<float>(size);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
     glViewport(0, 0, size, size);
     glDisable(GL_SCISSOR_TEST);
@@ -474,24 +474,23 @@ void GlRenderBackend::State::DrawSurfaces(const FrameScene& f, const CameraView&
     };
     // Transparent ones back to front, so the blend is right; opaque ones grouped by material.
     if (transparent)
-        std::sort(order.begin(), order.end(), [&](const DrawItem* a, const DrawItem* b) {
-            return distance(a) > distance(b);
-        });
+        std::sort(order.begin(), order.end(),
+                  [&](const DrawItem* a, const DrawItem* b) { return distance(a) > distance(b); });
     else
-        std::sort(order.begin(), order.end(), [](const DrawItem* a, const DrawItem* b) {
-            return a->material < b->material;
-        });
+        std::sort(order.begin(), order.end(),
+                  [](const DrawItem* a, const DrawItem* b) { return a->material < b->material; });
 
     int pointLights = 0;
     float pos[kMaxPointLights * 4] = {}, spot[kMaxPointLights * 4] = {},
-          col[kMaxPointLights * 3] = {};
+                                col[kMaxPointLights * 3] = {};
     for (const LightItem& l : f.lights) {
         if (l.type == LightType::Directional || pointLights == kMaxPointLights) continue;
         int i = pointLights++;
         float p[4] = {l.position.x, l.position.y, l.position.z, std::max(l.range, 0.001f)};
-        float cosHalf = l.type == LightType::Spot
-                            ? std::cos(std::clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f * Mathf::Deg2Rad)
-                            : -2.0f;
+        float cosHalf =
+            l.type == LightType::Spot
+                ? std::cos(std::clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f * Mathf::Deg2Rad)
+                : -2.0f;
         float d[4] = {l.direction.x, l.direction.y, l.direction.z, cosHalf};
         std::memcpy(pos + i * 4, p, sizeof p);
         std::memcpy(spot + i * 4, d, sizeof d);
@@ -606,7 +605,8 @@ void GlRenderBackend::State::DrawParticles(const FrameScene& f, const CameraView
         Color32 c = Color32::From(p.color);
         Vec3 r = right * (p.size * 0.5f), u = up * (p.size * 0.5f);
         uint32_t b = static_cast<uint32_t>(v.size());
-        for (Vec3 q : {p.position - r - u, p.position + r - u, p.position + r + u, p.position - r + u})
+        for (Vec3 q :
+             {p.position - r - u, p.position + r - u, p.position + r + u, p.position - r + u})
             v.push_back({q.x, q.y, q.z, 0, 0, c.r, c.g, c.b, c.a});
         idx.insert(idx.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
     }

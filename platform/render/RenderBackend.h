@@ -68,7 +68,7 @@ struct FrameScene {
     int qualityLevel = 0;
     Color ambient;
     SkyItem sky;
-    float time = 0;  // seconds since start, for moving surfaces
+    float time = 0;                   // seconds since start, for moving surfaces
     std::vector<CameraView> cameras;  // by depth, lowest first
     std::vector<DrawItem> items;
     std::vector<LightItem> lights;

@@ -7,8 +7,8 @@
 namespace sf {
 
 struct RenderQuality {
-    float renderScale = 1;  // 0.5 .. 1 of the logical width and height
-    int shadowMapSize = 0;  // texels along a side; 0: no shadows
+    float renderScale = 1;     // 0.5 .. 1 of the logical width and height
+    int shadowMapSize = 0;     // texels along a side; 0: no shadows
     bool softShadows = false;  // four filtered taps instead of one
 };
 

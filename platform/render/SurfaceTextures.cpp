@@ -119,8 +119,8 @@ Rgb Wood(float u, float v) {
     float fx = p - static_cast<float>(k);
     float warp = Fbm(u, v, 4, 3, 51 + static_cast<uint32_t>(k));
     float grain = std::sin((fx * 9 + warp * 4 + v * 2) * kTau) * 0.5f + 0.5f;
-    float n = 0.74f + grain * 0.12f + Lattice(k, 0, 64, 52) * 0.1f +
-              (Noise(u, v, 64, 53) - 0.5f) * 0.05f;
+    float n =
+        0.74f + grain * 0.12f + Lattice(k, 0, 64, 52) * 0.1f + (Noise(u, v, 64, 53) - 0.5f) * 0.05f;
     if (fx < 0.03f || fx > 0.97f) n *= 0.55f;
     // Ends of the boards, staggered from plank to plank.
     float end = v + static_cast<float>(k) * 0.37f;
@@ -135,7 +135,8 @@ Rgb Metal(float u, float v) {
     float seam = GridDistance(v, 2);
     if (seam < 0.008f) n -= 0.25f;
     float rx = GridDistance(u, 8), ry = GridDistance(v, 2);
-    float rivet = std::sqrt((rx * 0.125f) * (rx * 0.125f) + (ry * 0.5f - 0.03f) * (ry * 0.5f - 0.03f));
+    float rivet =
+        std::sqrt((rx * 0.125f) * (rx * 0.125f) + (ry * 0.5f - 0.03f) * (ry * 0.5f - 0.03f));
     if (rivet < 0.012f) n += 0.12f;
     return {n * 0.98f, n, n * 1.03f};
 }
@@ -178,9 +179,9 @@ using Painter = Rgb (*)(float, float);
 
 const std::vector<std::pair<std::string, Painter>>& Kinds() {
     static const std::vector<std::pair<std::string, Painter>> kinds = {
-        {"sand", Sand},   {"plaster", Plaster}, {"concrete", Concrete}, {"brick", Brick},
-        {"wood", Wood},   {"metal", Metal},     {"tiles", Tiles},       {"grass", Grass},
-        {"snow", Snow},   {"water", Water}};
+        {"sand", Sand}, {"plaster", Plaster}, {"concrete", Concrete}, {"brick", Brick},
+        {"wood", Wood}, {"metal", Metal},     {"tiles", Tiles},       {"grass", Grass},
+        {"snow", Snow}, {"water", Water}};
     return kinds;
 }
 

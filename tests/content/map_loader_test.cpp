@@ -11,6 +11,7 @@
 #include "platform/nav/Navigation.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/MeshCollider.h"
+#include "platform/render/Mesh.h"
 #include "platform/render/NullRenderBackend.h"
 #include "platform/render/Renderer.h"
 #include "tests/harness/TestDevice.h"
@@ -79,6 +80,57 @@ TEST_P(RenderedMap, HandsTheRendererACameraLightsAndEveryShape) {
     auto material = renderer.FindMaterial(map.name + "/" + map.materials[0].name);
     ASSERT_NE(material, nullptr);
     EXPECT_EQ(material->color, map.materials[0].color);
+}
+
+// Textures, sky, fog, the sun's shadow and the water come from the file and reach the frame.
+TEST_P(RenderedMap, DrawsItsTexturesSkyFogShadowAndWater) {
+    auto backend = std::make_unique<NullRenderBackend>();
+    Renderer& renderer = ctx->AddService<Renderer>(*ctx, std::move(backend));
+    MapData map;
+    ASSERT_TRUE(LoadMapFile(GetParam(), map, ctx->log));
+    BuildMapScene(*ctx, map);
+    ctx->world.RunStarts();
+    renderer.Render();
+    const FrameScene& frame = renderer.lastFrame();
+
+    for (const auto& m : map.materials) {
+        auto material = renderer.FindMaterial(map.name + "/" + m.name);
+        ASSERT_NE(material, nullptr) << m.name;
+        EXPECT_EQ(material->rim, 0) << m.name;  // walls take no rim light
+        // Neon strips glow in plain colour; every other surface is textured.
+        EXPECT_EQ(m.texture.empty(), m.emissive) << m.name;
+        if (m.texture.empty()) {
+            EXPECT_EQ(material->mainTexture, nullptr) << m.name;
+            continue;
+        }
+        ASSERT_NE(material->mainTexture, nullptr) << m.name;
+        EXPECT_EQ(material->mainTexture, renderer.FindTexture("surfaces/" + m.texture));
+        EXPECT_TRUE(material->mainTexture->mipmaps) << m.name;
+    }
+
+    ASSERT_TRUE(frame.sky.present);
+    EXPECT_EQ(frame.sky.horizon, map.environment.sky);
+    EXPECT_EQ(frame.sky.zenith, map.environment.skyTop);
+    EXPECT_EQ(frame.sky.fogColor, map.environment.sky);  // fog in the sky's colour
+    EXPECT_GT(frame.sky.fogDensity, 0);
+    bool shadowSun = false;
+    for (const auto& l : frame.lights)
+        shadowSun = shadowSun || (l.type == sf::LightType::Directional && l.shadows);
+    EXPECT_TRUE(shadowSun);
+
+    size_t water = 0, closed = 0, receiversOnly = 0;
+    for (const DrawItem& item : frame.items) {
+        if (item.material->water) {
+            ++water;
+            EXPECT_TRUE(item.material->transparent);
+            EXPECT_NE(item.material->mainTexture, nullptr);
+        }
+        closed += item.mesh->closed ? 1 : 0;
+        receiversOnly += item.castShadows ? 0 : 1;
+    }
+    EXPECT_EQ(water, map.water.size());
+    EXPECT_EQ(closed, frame.items.size());  // boxes, ramps, stairs, columns, ladders, sheets
+    EXPECT_LE(receiversOnly, 1u);           // at most the open ground
 }
 
 INSTANTIATE_TEST_SUITE_P(AllMaps, RenderedMap,
