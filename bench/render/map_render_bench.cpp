@@ -5,21 +5,17 @@
 //   LP_NUM_THREADS=2 build/bench/render/map_render_bench
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 
+#include "bench/render/PhoneScreen.h"
 #include "content/src/ContentFiles.h"
 #include "content/src/MapLoader.h"
-#include "platform/engine/Context.h"
 #include "platform/engine/Node.h"
 #include "platform/engine/Runner.h"
 #include "platform/render/Camera.h"
-#include "platform/render/GlRenderBackend.h"
 #include "platform/render/Models.h"
 #include "platform/render/Renderer.h"
-#include "platform/render/Screen.h"
-#include "platform/render/Window.h"
 
 namespace {
 
@@ -60,27 +56,14 @@ bool BuildMatchView(Context& ctx, Renderer& renderer, const std::string& mapName
 
 void BM_MapFrameGl(benchmark::State& state) {
     const int quality = static_cast<int>(state.range(0));
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    WindowOptions wo;
-    wo.width = 1000;
-    wo.height = 461;
-    wo.hidden = true;
-    std::string error;
-    auto window = Window::Create(wo, &error);
-    std::unique_ptr<GlRenderBackend> gl;
-    if (window) gl = GlRenderBackend::Create([w = window.get()] { w->Swap(); }, &error);
-    if (!gl) {
-        state.SkipWithError(("no GL: " + error).c_str());
+    bench::PhoneGl phone = bench::OpenPhoneGl();
+    if (!phone.backend) {
+        state.SkipWithError(("no GL: " + phone.error).c_str());
         return;
     }
-    ContextOptions o;
-    o.echoLog = false;
-    o.configFolder = "/tmp/sitefall-map-render-bench/config";
-    o.dataFolder = "/tmp/sitefall-map-render-bench/data";
-    Context ctx(o);
-    Screen& screen = ctx.AddService<Screen>();
-    screen.SetWindowSize(1000, 461);
-    screen.SetResolution(1000, 461, false);
+    std::unique_ptr<GlRenderBackend> gl = std::move(phone.backend);
+    Context ctx(bench::QuietDevice("sitefall-map-render-bench"));
+    Screen& screen = bench::AddPhoneScreen(ctx);
     screen.SetQualityLevel(quality);
     state.SetLabel(screen.qualityNames()[static_cast<size_t>(screen.qualityLevel())] + ", " +
                    gl->deviceName());

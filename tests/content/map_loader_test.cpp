@@ -59,17 +59,25 @@ TEST_F(ContentContext, LoadedMapHasTheNamedNodesZonesAndColliders) {
     EXPECT_NE(Navigation::Of(*ctx).mesh(), nullptr);
 }
 
-class RenderedMap : public ContentContext, public ::testing::WithParamInterface<const char*> {};
+class RenderedMap : public ContentContext, public ::testing::WithParamInterface<const char*> {
+protected:
+    // The map of the test's name, loaded and rendered once on the null backend.
+    Renderer& LoadAndRender(MapData& map) {
+        auto backend = std::make_unique<NullRenderBackend>();
+        null = backend.get();
+        Renderer& renderer = ctx->AddService<Renderer>(*ctx, std::move(backend));
+        EXPECT_TRUE(LoadMapFile(GetParam(), map, ctx->log));
+        BuildMapScene(*ctx, map);
+        ctx->world.RunStarts();
+        renderer.Render();
+        return renderer;
+    }
+    NullRenderBackend* null = nullptr;
+};
 
 TEST_P(RenderedMap, HandsTheRendererACameraLightsAndEveryShape) {
-    auto backend = std::make_unique<NullRenderBackend>();
-    NullRenderBackend* null = backend.get();
-    Renderer& renderer = ctx->AddService<Renderer>(*ctx, std::move(backend));
     MapData map;
-    ASSERT_TRUE(LoadMapFile(GetParam(), map, ctx->log));
-    BuildMapScene(*ctx, map);
-    ctx->world.RunStarts();
-    renderer.Render();
+    Renderer& renderer = LoadAndRender(map);
     EXPECT_EQ(null->lastCameraCount, 1u);  // the welcome camera
     EXPECT_EQ(null->lastLightCount, map.lights.size());
     // Shapes, drawn ladders and water sheets.
@@ -84,13 +92,8 @@ TEST_P(RenderedMap, HandsTheRendererACameraLightsAndEveryShape) {
 
 // Textures, sky, fog, the sun's shadow and the water come from the file and reach the frame.
 TEST_P(RenderedMap, DrawsItsTexturesSkyFogShadowAndWater) {
-    auto backend = std::make_unique<NullRenderBackend>();
-    Renderer& renderer = ctx->AddService<Renderer>(*ctx, std::move(backend));
     MapData map;
-    ASSERT_TRUE(LoadMapFile(GetParam(), map, ctx->log));
-    BuildMapScene(*ctx, map);
-    ctx->world.RunStarts();
-    renderer.Render();
+    Renderer& renderer = LoadAndRender(map);
     const FrameScene& frame = renderer.lastFrame();
 
     for (const auto& m : map.materials) {
