@@ -128,6 +128,7 @@ struct GlRenderBackend::State {
     // This frame's sun and shadow.
     const LightItem* sun = nullptr;
     bool shadowsOn = false;
+    int shadowAge = 1;  // frames since the shadow map was drawn
     bool softShadows = false;
     Mat4 shadowMatrix;  // world to 0..1 texture space
     float shadowTexelWorld = 0;
@@ -743,7 +744,16 @@ void GlRenderBackend::Draw(const FrameScene& f) {
             main = &c;
     s.shadowsOn = s.sun && s.sun->shadows && quality.shadowMapSize > 0 && main;
     s.softShadows = quality.softShadows;
-    if (s.shadowsOn) s.DrawShadowMap(f, *main, quality.shadowMapSize);
+    // The map is redrawn every other frame (its matrix goes with it): static shadows stay put
+    // and a moving soldier's shadow trails by one frame, for half the cost.
+    if (s.shadowsOn && (s.shadowAge >= 1 || quality.shadowMapSize != s.shadowSize)) {
+        s.DrawShadowMap(f, *main, quality.shadowMapSize);
+        s.shadowAge = 0;
+    } else if (s.shadowsOn) {
+        ++s.shadowAge;
+    } else {
+        s.shadowAge = 1;  // shadows back on: drawn at once
+    }
 
     bool blur = false;
     for (const CameraView& cam : f.cameras) {

@@ -151,7 +151,8 @@ void main() {
     // and a sheen towards the eye, so a black gun reads on the darkest map.
     float held = uRim * (1.0 - smoothstep(1.0, 2.0, dist));
     light += vec3(0.9 * held * (0.4 + 0.6 * facing));
-    vec3 sheen = vec3(held * 0.35 * pow(facing, 12.0) + held * 0.5 * edge * edge * edge);
+    float f4 = facing * facing * facing * facing;
+    vec3 sheen = vec3(held * (0.35 * f4 * f4 * f4 + 0.5 * edge * edge * edge));
     vec3 colour = base.rgb * light + uSunColor * (spec * sun) + sheen;
     float alpha = base.a;
 #if WATER
