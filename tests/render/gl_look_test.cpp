@@ -17,6 +17,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/Screen.h"
 #include "platform/render/Sky.h"
+#include "platform/render/SurfaceTextures.h"
 #include "platform/render/Window.h"
 #include "tests/harness/TestDevice.h"
 
@@ -166,6 +167,41 @@ TEST_F(GlLook, TheSkyRunsFromTheHorizonUpAndOnlyWhileTheSceneHasOne) {
     runner->Step(1.0f / 60);  // the destroy takes effect at the frame's end
     renderer_->Render();
     EXPECT_EQ(Brightness(Pixel(kWidth / 2, 0)), 0);
+}
+
+TEST_F(GlLook, DistantSurfacesFadeIntoTheFogAndWaterMovesWithTime) {
+    AddCamera({0, 1, 0}, {0, 1, 10});
+    Node* air = ctx->world.CreateNode("Air");
+    auto* sky = air->AddComponent<Sky>();
+    sky->fogColor = {1, 0, 0, 1};
+    sky->fogDensity = 0.05f;
+    AddMesh(Meshes::Box(), "Far", Color::blue(), {0, 1, 80}, {20, 20, 1}, true);
+    renderer_->Render();
+    Color32 far = Pixel(kWidth / 2, kHeight / 2);
+    EXPECT_GT(far.r, 200);  // 80 units into a thick fog: nearly all fog
+    EXPECT_LT(far.b, 60);
+    sky->fogDensity = 0;
+    renderer_->Render();
+    EXPECT_GT(Pixel(kWidth / 2, kHeight / 2).b, 200);
+
+    // A sheet of water below the eye: its ripples and texture drift from frame to frame.
+    auto* water =
+        AddMesh(Meshes::Box(), "Pool", {0.2f, 0.5f, 0.8f, 0.6f}, {0, 0, 6}, {8, 0.02f, 8});
+    water->material->water = true;
+    water->material->transparent = true;
+    water->material->shininess = 0.9f;
+    water->material->mainTexture = SurfaceTextures::Get(*renderer_, "water");
+    Node* sun = ctx->world.CreateNode("Sun");
+    sun->SetLocalEulerAngles({40, 180, 0});
+    sun->AddComponent<Light>()->type = LightType::Directional;
+    runner->Step(0.5f);
+    std::vector<Color32> before, after;
+    for (int x = 20; x < kWidth; x += 20)
+        before.push_back(Pixel(x, kHeight - 10));
+    runner->Step(0.5f);
+    for (int x = 20; x < kWidth; x += 20)
+        after.push_back(Pixel(x, kHeight - 10));
+    EXPECT_NE(before, after);
 }
 
 }  // namespace
