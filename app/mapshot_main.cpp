@@ -1,5 +1,6 @@
-// Shows one match map through the welcome camera: the map as the loader builds it, with the
-// grenade spots at their points and a bot of each team on its first bomb-round spawn point.
+// Shows one match map through the welcome camera, or from a spawn at eye height with a rifle in
+// view: the map as the loader builds it, with the grenade spots at their points and bots of both
+// teams on bomb-round spawn points.
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cstdio>
@@ -12,6 +13,10 @@
 #include "content/src/MapLoader.h"
 #include "platform/engine/Context.h"
 #include "platform/engine/Node.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Material.h"
+#include "platform/render/Models.h"
+#include "platform/render/Renderer.h"
 #include "weapons/GrenadeSpotTemplate.h"
 
 namespace {
@@ -25,10 +30,39 @@ void PlaceMatchObjects(sf::Context& ctx) {
         for (sf::Node* spot : spots->children())
             ctx.templates.Instantiate(kGrenadeSpotTemplate, spot->position(), spot->rotation());
     const char* bots[][2] = {{kBotTemplateA, "SpawnPointsNormal/TeamANormal1"},
-                             {kBotTemplateB, "SpawnPointsNormal/TeamBNormal1"}};
+                             {kBotTemplateB, "SpawnPointsNormal/TeamBNormal1"},
+                             {kBotTemplateB, "SpawnPointsNormal/TeamBNormal2"},
+                             {kBotTemplateB, "SpawnPointsNormal/TeamBNormal4"}};
     for (const auto& [name, point] : bots)
         if (sf::Node* p = refs->FindChild(point))
             ctx.templates.Instantiate(name, p->position(), p->rotation());
+}
+
+// The view of a player of team B standing on the second row of the bomb-round spawns: eye
+// height, the way the spawn faces, a rifle held in the lower right of the view.
+void UseSpawnView(sf::Context& ctx) {
+    sf::Node* spawn = ctx.world.Find("TeamBNormal7");
+    if (!spawn) return;
+    sf::Node* welcome = ctx.world.Find("WelcomeCamera");
+    sf::Color sky = {0.5f, 0.6f, 0.7f, 1};
+    if (auto* c = welcome ? welcome->GetComponent<sf::Camera>() : nullptr) {
+        sky = c->backgroundColor;
+        c->SetEnabled(false);
+    }
+    sf::Node* eye = ctx.world.CreateNode("SpawnEye");
+    eye->tag = "MainCamera";
+    eye->SetLocalPosition(spawn->position() + sf::Vec3(0, 1.7f, 0));
+    eye->SetLocalRotation(spawn->rotation());
+    auto* camera = eye->AddComponent<sf::Camera>();
+    camera->nearClipPlane = 0.05f;
+    camera->backgroundColor = sky;
+    auto* renderer = ctx.GetService<sf::Renderer>();
+    if (!renderer) return;
+    auto metal = renderer->GetMaterial("Mapshot/Rifle");
+    metal->color = {0.14f, 0.14f, 0.15f, 1};
+    sf::Node* rifle = sf::Models::BuildRifle(ctx, "Rifle", metal);
+    rifle->SetParent(eye, false);
+    rifle->SetLocalPosition({0.22f, -0.25f, 0.35f});
 }
 
 }  // namespace
@@ -50,6 +84,10 @@ int main(int argc, char** argv) {
     app.add_option("--width", options.width, "Window width in pixels")->check(CLI::Range(1, 16384));
     app.add_option("--height", options.height, "Window height in pixels")
         ->check(CLI::Range(1, 16384));
+    std::string view = "overview";
+    app.add_option("--view", view, "overview: the welcome camera; spawn: a team B spawn")
+        ->check(CLI::IsMember({"overview", "spawn"}))
+        ->capture_default_str();
     CLI11_PARSE(app, argc, argv);
 
     sf::AppRunner runner(options);
@@ -67,6 +105,7 @@ int main(int argc, char** argv) {
         if (!result.navigationBuilt)
             ctx.log.Warning("mapshot: no navigation mesh: " + result.navigationError);
         PlaceMatchObjects(ctx);
+        if (view == "spawn") UseSpawnView(ctx);
         loaded = true;
     });
     if (!loaded) {

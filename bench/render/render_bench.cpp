@@ -3,21 +3,18 @@
 // figure is the cost of collecting the scene alone.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <memory>
 
+#include "bench/render/PhoneScreen.h"
 #include "platform/engine/Context.h"
 #include "platform/engine/Node.h"
 #include "platform/engine/Runner.h"
 #include "platform/render/Camera.h"
-#include "platform/render/GlRenderBackend.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Meshes.h"
 #include "platform/render/NullRenderBackend.h"
 #include "platform/render/Renderer.h"
-#include "platform/render/Screen.h"
-#include "platform/render/Window.h"
 
 namespace {
 
@@ -54,36 +51,22 @@ void BuildBoxes(Context& ctx, Renderer& renderer) {
 }
 
 void RunScene(benchmark::State& state, bool gl) {
-    std::unique_ptr<Window> window;
+    bench::PhoneGl phone;  // outlives the device: its GL context too
     std::unique_ptr<RenderBackend> backend;
     if (gl) {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        WindowOptions wo;
-        wo.width = 1000;
-        wo.height = 461;
-        wo.hidden = true;
-        std::string error;
-        window = Window::Create(wo, &error);
-        std::unique_ptr<GlRenderBackend> glBackend;
-        if (window) glBackend = GlRenderBackend::Create([w = window.get()] { w->Swap(); }, &error);
-        if (!glBackend) {
-            state.SkipWithError(("no GL: " + error).c_str());
+        phone = bench::OpenPhoneGl();
+        if (!phone.backend) {
+            state.SkipWithError(("no GL: " + phone.error).c_str());
             return;
         }
-        state.SetLabel(glBackend->deviceName());
-        backend = std::move(glBackend);
+        state.SetLabel(phone.backend->deviceName());
+        backend = std::move(phone.backend);
     } else {
         backend = std::make_unique<NullRenderBackend>();
     }
     {
-        ContextOptions o;
-        o.echoLog = false;
-        o.configFolder = "/tmp/sitefall-render-bench/config";
-        o.dataFolder = "/tmp/sitefall-render-bench/data";
-        Context ctx(o);
-        Screen& screen = ctx.AddService<Screen>();
-        screen.SetWindowSize(1000, 461);
-        screen.SetResolution(1000, 461, false);
+        Context ctx(bench::QuietDevice("sitefall-render-bench"));
+        bench::AddPhoneScreen(ctx);
         RenderBackend* raw = backend.get();
         Renderer& renderer = ctx.AddService<Renderer>(ctx, std::move(backend));
         Runner runner(ctx);

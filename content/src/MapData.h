@@ -10,10 +10,11 @@
 
 namespace sf::content {
 
-// Look of the sky and the air; the renderer clears to `sky` and fades distant surfaces to
-// `fogColor`.
+// Look of the sky and the air: the sky is a gradient from `sky` at the horizon to `skyTop`
+// overhead, and distant surfaces fade to `fogColor` (the maps give it the horizon's colour).
 struct MapEnvironment {
     Color sky{0.55f, 0.7f, 0.9f, 1};
+    Color skyTop{0.3f, 0.5f, 0.85f, 1};
     Color ambient{0.35f, 0.35f, 0.4f, 1};
     Color fogColor{0.7f, 0.75f, 0.8f, 1};
     float fogDensity = 0.0f;
@@ -26,6 +27,10 @@ struct MapMaterial {
     float shininess = 0.1f;
     // Glows with its own colour (neon strips, lamps): not darkened by lighting.
     bool emissive = false;
+    // One of the generated surface textures (sand, plaster, ...; empty: plain colour), tinted
+    // by `color`, repeated every `textureScale` units along the surface.
+    std::string texture;
+    float textureScale = 2;
     // Surface tag given to colliders of this material ("Metal", "Walo" or empty): the shot
     // rules choose impact effects by it.
     std::string surface;
@@ -51,6 +56,7 @@ struct MapShape {
     std::string tag;             // surface tag; empty: the material's
     bool collide = true;         // false: seen but not solid (decals, distant props)
     bool walkable = true;        // false: kept out of the navigation mesh (roofs, ledges)
+    bool castShadows = true;     // false: only receives the sun's shadow (the open ground)
 };
 
 enum class LightType { Directional, Point, Spot };

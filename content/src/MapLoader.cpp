@@ -1,6 +1,8 @@
 // Map loader (see MapLoader.h).
 #include "content/src/MapLoader.h"
 
+#include <algorithm>
+
 #include "content/src/MapGeometry.h"
 #include "platform/engine/Context.h"
 #include "platform/nav/Navigation.h"
@@ -10,6 +12,8 @@
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/Sky.h"
+#include "platform/render/SurfaceTextures.h"
 
 namespace sf::content {
 
@@ -30,33 +34,54 @@ std::vector<std::shared_ptr<Material>> MakeMaterials(Context& context, const Map
         material->color = m.color;
         material->unlit = m.emissive;
         material->transparent = m.color.a < 1;
+        material->shininess = m.shininess;
+        // The rim light is for what moves on the map, not for its walls.
+        material->rim = 0;
+        if (renderer && !m.texture.empty())
+            material->mainTexture = SurfaceTextures::Get(*renderer, m.texture);
         out.push_back(std::move(material));
     }
     return out;
 }
 
-std::shared_ptr<Mesh> ToRenderMesh(const std::string& name, const TriangleMesh& tris) {
+// Texture coordinates projected along each face's dominant axis from where the point lies on
+// the map (`origin` + its local position), one repeat per `scale` units: a long wall repeats
+// the texture instead of stretching it, and neighbouring shapes meet without a jump.
+std::shared_ptr<Mesh> ToRenderMesh(const std::string& name, const TriangleMesh& tris, Vec3 origin,
+                                   float scale, bool closed) {
     std::vector<MeshVertex> vertices;
     vertices.reserve(tris.positions.size());
+    float k = 1.0f / std::max(scale, 0.01f);
     for (size_t i = 0; i < tris.positions.size(); ++i) {
         Vec3 p = tris.positions[i], n = tris.normals[i];
-        // Planar texture coordinates along the face's dominant axis, one repeat per 4 units.
-        Vec2 uv = std::abs(n.y) > 0.7f   ? Vec2(p.x, p.z)
-                  : std::abs(n.x) > 0.7f ? Vec2(p.z, p.y)
-                                         : Vec2(p.x, p.y);
-        vertices.push_back({p, n, uv * 0.25f});
+        Vec3 q = p + origin;
+        Vec2 uv = std::abs(n.y) > 0.7f   ? Vec2(q.x, q.z)
+                  : std::abs(n.x) > 0.7f ? Vec2(q.z, q.y)
+                                         : Vec2(q.x, q.y);
+        vertices.push_back({p, n, uv * k});
     }
     std::vector<uint32_t> indices(tris.indices.begin(), tris.indices.end());
     auto mesh = std::make_shared<Mesh>(name);
     mesh->Set(std::move(vertices), std::move(indices));
+    mesh->closed = closed;
     return mesh;
 }
 
 void AddRenderer(Node* node, const std::string& name, const TriangleMesh& tris,
-                 std::shared_ptr<Material> material) {
+                 std::shared_ptr<Material> material, float textureScale, bool closed) {
     auto* r = node->AddComponent<MeshRenderer>();
-    r->mesh = ToRenderMesh(name, tris);
+    r->mesh = ToRenderMesh(name, tris, node->position(), textureScale, closed);
     r->material = std::move(material);
+}
+
+// The map's sky, air and hemisphere light, for the renderer while the map is loaded.
+void AddSky(Node* root, const MapEnvironment& e) {
+    auto* sky = root->AddComponent<Sky>();
+    sky->zenith = e.skyTop;
+    sky->horizon = e.sky;
+    sky->ground = e.ambient;
+    sky->fogColor = e.fogColor;
+    sky->fogDensity = e.fogDensity;
 }
 
 void AddLights(Context& context, const MapData& map, Node* parent) {
@@ -67,9 +92,11 @@ void AddLights(Context& context, const MapData& map, Node* parent) {
         node->SetLocalPosition(l.position);
         node->SetLocalEulerAngles(l.rotation);
         auto* light = node->AddComponent<Light>();
-        // The renderer draws directional and point lights; a spot light shines as a point light.
-        light->type =
-            l.type == LightType::Directional ? sf::LightType::Directional : sf::LightType::Point;
+        light->type = l.type == LightType::Directional ? sf::LightType::Directional
+                      : l.type == LightType::Spot      ? sf::LightType::Spot
+                                                       : sf::LightType::Point;
+        light->spotAngle = l.spotAngle;
+        light->shadows = l.shadows;
         light->color = l.color;
         light->intensity = l.intensity;
         light->range = l.range;
@@ -96,7 +123,11 @@ void AddShape(Context& context, const MapData& map, const MapShape& shape, size_
         shape.tag.empty() ? map.materials[static_cast<size_t>(shape.material)].surface : shape.tag;
     if (!surface.empty()) node->tag = surface;
     TriangleMesh mesh = LocalShapeMesh(shape);
-    AddRenderer(node, map.name + "/" + name, mesh, materials[static_cast<size_t>(shape.material)]);
+    // Built-in shapes are closed solids; a mesh from the file may be an open sheet.
+    const MapMaterial& look = map.materials[static_cast<size_t>(shape.material)];
+    AddRenderer(node, map.name + "/" + name, mesh, materials[static_cast<size_t>(shape.material)],
+                look.textureScale, shape.type != ShapeType::Mesh);
+    node->GetComponent<MeshRenderer>()->castShadows = shape.castShadows;
     if (!shape.collide) return;
     if (shape.type == ShapeType::Box) {
         node->AddComponent<BoxCollider>()->size = shape.size;
@@ -144,7 +175,7 @@ MapLoadResult BuildMapScene(Context& context, const MapData& map) {
         // Rails and rungs are only drawn: a solid ladder would hold the climber off the zone.
         Node* look = context.world.CreateNode(name + "Look", root);
         AddRenderer(look, map.name + "/" + name, LadderMesh(l),
-                    materials[static_cast<size_t>(l.material)]);
+                    materials[static_cast<size_t>(l.material)], 1, true);
     }
     for (size_t i = 0; i < map.water.size(); ++i) {
         const MapWater& w = map.water[i];
@@ -157,9 +188,15 @@ MapLoadResult BuildMapScene(Context& context, const MapData& map) {
         auto material = std::make_shared<Material>(map.name + "/" + name);
         material->color = w.color;
         material->transparent = w.color.a < 1;
-        AddRenderer(node, map.name + "/" + name, LocalShapeMesh(sheet), material);
+        material->water = true;
+        material->shininess = 0.9f;
+        material->rim = 0;
+        if (Renderer* renderer = context.GetService<Renderer>())
+            material->mainTexture = SurfaceTextures::Get(*renderer, "water");
+        AddRenderer(node, map.name + "/" + name, LocalShapeMesh(sheet), material, 3, true);
     }
     AddLights(context, map, root);
+    AddSky(root, map.environment);
     BuildNodes(context, map.nodes, nullptr);
     // The overview camera of the map shows it while nobody plays.
     if (Node* welcome = context.world.Find("WelcomeCamera")) {

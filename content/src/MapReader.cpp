@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/src/JsonReading.h"
+#include "platform/render/SurfaceTextures.h"
 
 namespace sf::content {
 
@@ -76,10 +77,13 @@ private:
         auto it = root.find("environment");
         if (it == root.end()) return;
         const std::string p = "environment";
-        if (!IsObject(*it, p) || !r.OnlyKeys(*it, p, {"sky", "ambient", "fogColor", "fogDensity"}))
+        if (!IsObject(*it, p) ||
+            !r.OnlyKeys(*it, p, {"sky", "skyTop", "ambient", "fogColor", "fogDensity"}))
             return;
         auto& e = map_.environment;
         r.Colour(*it, p, "sky", e.sky);
+        e.skyTop = e.sky;
+        r.Colour(*it, p, "skyTop", e.skyTop);
         r.Colour(*it, p, "ambient", e.ambient);
         r.Colour(*it, p, "fogColor", e.fogColor);
         r.Number(*it, p, "fogDensity", e.fogDensity, 0, 1);
@@ -91,8 +95,9 @@ private:
         for (size_t i = 0; i < list->size() && r.ok(); ++i) {
             const std::string p = JsonReading::Index("materials", i);
             const json& j = (*list)[i];
-            if (!IsObject(j, p) ||
-                !r.OnlyKeys(j, p, {"name", "color", "shininess", "emissive", "surface"}))
+            if (!IsObject(j, p) || !r.OnlyKeys(j, p,
+                                               {"name", "color", "shininess", "emissive", "surface",
+                                                "texture", "textureScale"}))
                 return;
             MapMaterial m;
             r.Text(j, p, "name", m.name, L::kMaxNameLength, true);
@@ -100,7 +105,11 @@ private:
             r.Number(j, p, "shininess", m.shininess, 0, 1);
             r.Boolean(j, p, "emissive", m.emissive);
             r.Text(j, p, "surface", m.surface, L::kMaxTagLength);
+            r.Text(j, p, "texture", m.texture, L::kMaxNameLength);
+            r.Number(j, p, "textureScale", m.textureScale, 0.1f, 100);
             if (!r.ok()) return;
+            if (!m.texture.empty() && !SurfaceTextures::Exists(m.texture))
+                return r.Fail(p + ".texture", "no surface texture named \"" + m.texture + "\"");
             if (!materialIndex_.emplace(m.name, static_cast<int>(i)).second)
                 return r.Fail(p + ".name", "\"" + m.name + "\" is used twice");
             map_.materials.push_back(std::move(m));
@@ -131,10 +140,10 @@ private:
             const std::string p = JsonReading::Index("geometry", i);
             const json& j = (*list)[i];
             if (!IsObject(j, p) ||
-                !r.OnlyKeys(
-                    j, p,
-                    {"type", "name", "position", "rotation", "size", "steps", "radius", "height",
-                     "segments", "vertices", "indices", "material", "tag", "collide", "walkable"}))
+                !r.OnlyKeys(j, p,
+                            {"type", "name", "position", "rotation", "size", "steps", "radius",
+                             "height", "segments", "vertices", "indices", "material", "tag",
+                             "collide", "walkable", "castShadows"}))
                 return;
             MapShape s;
             std::string type;
@@ -149,6 +158,7 @@ private:
             r.Text(j, p, "tag", s.tag, L::kMaxTagLength);
             r.Boolean(j, p, "collide", s.collide);
             r.Boolean(j, p, "walkable", s.walkable);
+            r.Boolean(j, p, "castShadows", s.castShadows);
             switch (s.type) {
                 case ShapeType::Box:
                 case ShapeType::Ramp:

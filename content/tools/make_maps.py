@@ -17,13 +17,13 @@ def dust2():
     """Sun-baked desert town: long open east road for snipers, a walled middle with doors,
     a shaded west tunnel to the B yard; site A on a raised stone terrace."""
     m = Map("Dust2", "Dust II", 60, 60)
-    m.environment((0.78, 0.86, 0.95), (0.42, 0.38, 0.32), (0.9, 0.84, 0.7), 0.004)
-    sand = m.material("sand", (0.82, 0.7, 0.5))
-    stone = m.material("stone", (0.72, 0.6, 0.45), "Walo")
-    plaster = m.material("plaster", (0.88, 0.8, 0.64))
-    wood = m.material("wood", (0.55, 0.38, 0.22))
-    metal = m.material("metal", (0.45, 0.5, 0.52), "Metal", 0.6)
-    awning = m.material("awning", (0.7, 0.25, 0.18))
+    m.environment((0.93, 0.86, 0.74), (0.36, 0.56, 0.88), (0.42, 0.38, 0.32), 0.004)
+    sand = m.material("sand", (0.86, 0.72, 0.52), texture="sand", scale=4)
+    stone = m.material("stone", (0.8, 0.66, 0.5), "Walo", texture="brick", scale=3)
+    plaster = m.material("plaster", (0.92, 0.83, 0.66), texture="plaster", scale=3)
+    wood = m.material("wood", (0.62, 0.43, 0.26), texture="wood", scale=2)
+    metal = m.material("metal", (0.5, 0.55, 0.57), "Metal", 0.6, texture="metal", scale=2)
+    awning = m.material("awning", (0.75, 0.28, 0.2), texture="plaster", scale=2)
     m.sun(50, 35, (1.0, 0.93, 0.8), 1.25)
     m.ground_and_walls(sand, stone, 10)
     # Houses between the routes.
@@ -76,12 +76,12 @@ def sonic():
     """A tight neon arena at night: a raised central ring with ramps, mirrored wings, magenta
     and cyan light; close-quarters fighting."""
     m = Map("Sonic", "Sonic", 32, 32, 24)
-    m.environment((0.05, 0.03, 0.12), (0.22, 0.16, 0.32), (0.1, 0.05, 0.2), 0.012)
-    floor = m.material("floor", (0.16, 0.15, 0.22), shininess=0.5)
-    panel = m.material("panel", (0.28, 0.26, 0.4), "Metal", 0.7)
+    m.environment((0.2, 0.07, 0.3), (0.02, 0.01, 0.07), (0.26, 0.2, 0.38), 0.012)
+    floor = m.material("floor", (0.22, 0.2, 0.3), shininess=0.5, texture="tiles", scale=3)
+    panel = m.material("panel", (0.34, 0.32, 0.48), "Metal", 0.7, texture="metal", scale=3)
     neon_m = m.material("neonMagenta", (1.0, 0.2, 0.8), emissive=True)
     neon_c = m.material("neonCyan", (0.2, 0.95, 1.0), emissive=True)
-    pad = m.material("pad", (0.35, 0.12, 0.45))
+    pad = m.material("pad", (0.42, 0.15, 0.52), texture="concrete", scale=2)
     m.sun(65, 200, (0.45, 0.4, 0.7), 0.45)
     m.ground_and_walls(floor, panel, 8)
     # The central ring: a platform 2 high, with ramps to the north and south.
@@ -121,11 +121,12 @@ def morning_star():
     """A container harbour at dawn: stacks of metal boxes in rows, pink-orange low sun and
     long shadows; ladders onto the stacks give high ground over both sites."""
     m = Map("MorningStar", "Morning Star", 58, 50)
-    m.environment((0.95, 0.66, 0.55), (0.45, 0.36, 0.4), (0.95, 0.72, 0.62), 0.006)
-    concrete = m.material("concrete", (0.55, 0.55, 0.58))
-    colours = [(0.72, 0.2, 0.14), (0.16, 0.36, 0.62), (0.2, 0.52, 0.3), (0.85, 0.6, 0.12)]
-    boxes = [m.material("container%d" % i, c, "Metal", 0.4) for i, c in enumerate(colours)]
-    quay = m.material("quay", (0.42, 0.4, 0.38), "Walo")
+    m.environment((0.98, 0.7, 0.56), (0.36, 0.42, 0.72), (0.45, 0.36, 0.4), 0.006)
+    concrete = m.material("concrete", (0.62, 0.62, 0.65), texture="concrete", scale=6)
+    colours = [(0.78, 0.22, 0.15), (0.18, 0.4, 0.68), (0.22, 0.58, 0.33), (0.9, 0.64, 0.13)]
+    boxes = [m.material("container%d" % i, c, "Metal", 0.4, texture="metal", scale=2.6)
+             for i, c in enumerate(colours)]
+    quay = m.material("quay", (0.5, 0.48, 0.45), "Walo", texture="concrete", scale=4)
     m.sun(14, 80, (1.0, 0.7, 0.5), 1.1)
     m.ground_and_walls(concrete, quay, 9)
     # Rows of containers (6 long, 2.6 wide, 2.6 tall), some stacked.
@@ -171,13 +172,13 @@ def polo():
     """A country club at midday: green lawns, white clubhouse with a first floor reached by
     stairs, hedges for cover and a stable yard; bright blue sky."""
     m = Map("Polo", "Polo", 55, 55)
-    m.environment((0.45, 0.68, 0.98), (0.4, 0.45, 0.4), (0.8, 0.88, 0.95), 0.003)
-    lawn = m.material("lawn", (0.32, 0.6, 0.26))
-    white = m.material("whitewash", (0.94, 0.94, 0.9), "Walo", 0.2)
-    hedge = m.material("hedge", (0.15, 0.4, 0.15), "Walo")
-    brick = m.material("brick", (0.62, 0.28, 0.22))
-    timber = m.material("timber", (0.5, 0.34, 0.2))
-    rail = m.material("rail", (0.3, 0.3, 0.32), "Metal", 0.5)
+    m.environment((0.78, 0.87, 0.97), (0.28, 0.52, 0.95), (0.4, 0.45, 0.4), 0.003)
+    lawn = m.material("lawn", (0.36, 0.64, 0.28), texture="grass", scale=4)
+    white = m.material("whitewash", (0.96, 0.96, 0.92), "Walo", 0.2, texture="plaster", scale=3)
+    hedge = m.material("hedge", (0.18, 0.45, 0.18), "Walo", texture="grass", scale=1.5)
+    brick = m.material("brick", (0.72, 0.34, 0.26), texture="brick", scale=3)
+    timber = m.material("timber", (0.58, 0.4, 0.24), texture="wood", scale=2)
+    rail = m.material("rail", (0.34, 0.34, 0.36), "Metal", 0.5, texture="metal", scale=1)
     m.sun(60, 160, (1.0, 0.98, 0.92), 1.3)
     m.ground_and_walls(lawn, brick, 6)
     # Clubhouse: ground floor walls with doors, an upper floor at 3.5 with stairs.
@@ -224,13 +225,14 @@ def pool_day():
     """A holiday resort: a big pool in the middle (slow to cross, open to fire), tiled decks,
     striped cabanas round the sites, warm afternoon light."""
     m = Map("PoolDay", "Pool Day", 52, 52)
-    m.environment((0.5, 0.8, 1.0), (0.45, 0.45, 0.48), (0.85, 0.92, 1.0), 0.003)
-    tile = m.material("tile", (0.93, 0.9, 0.84), shininess=0.4)
-    pool_tile = m.material("poolTile", (0.3, 0.7, 0.85), shininess=0.6)
-    wall = m.material("resortWall", (0.98, 0.82, 0.66), "Walo")
-    stripe = m.material("cabana", (0.95, 0.35, 0.3))
-    palm = m.material("palm", (0.45, 0.32, 0.2))
-    steel = m.material("steel", (0.7, 0.72, 0.75), "Metal", 0.8)
+    m.environment((0.82, 0.91, 1.0), (0.3, 0.6, 0.98), (0.45, 0.45, 0.48), 0.003)
+    tile = m.material("tile", (0.95, 0.92, 0.86), shininess=0.4, texture="tiles", scale=2)
+    pool_tile = m.material("poolTile", (0.34, 0.74, 0.9), shininess=0.6, texture="tiles",
+                           scale=1.5)
+    wall = m.material("resortWall", (1.0, 0.85, 0.7), "Walo", texture="plaster", scale=3)
+    stripe = m.material("cabana", (0.95, 0.38, 0.32), texture="wood", scale=2)
+    palm = m.material("palm", (0.52, 0.37, 0.24), texture="wood", scale=1)
+    steel = m.material("steel", (0.74, 0.76, 0.8), "Metal", 0.8, texture="metal", scale=1.5)
     m.sun(40, 240, (1.0, 0.92, 0.78), 1.2)
     m.pool(-14, -12, 14, 12, pool_tile, (0.15, 0.6, 0.85, 0.55), steps_x=0)
     m.ground_and_walls(tile, wall, 7)
@@ -267,13 +269,13 @@ def snow_pool():
     """The same kind of resort, closed for winter: a frozen, walkable pool, snow drifts,
     pine trees and a grey-blue overcast sky with fog; mid-sized and quieter."""
     m = Map("SnowPool", "Snow Pool", 40, 40, 24)
-    m.environment((0.72, 0.78, 0.86), (0.5, 0.55, 0.62), (0.82, 0.86, 0.92), 0.02)
-    snow = m.material("snow", (0.93, 0.95, 0.98))
-    ice = m.material("ice", (0.7, 0.85, 0.95), shininess=0.9)
-    rock = m.material("rock", (0.45, 0.47, 0.52), "Walo")
-    pine = m.material("pine", (0.12, 0.3, 0.22))
-    hut = m.material("hut", (0.42, 0.26, 0.18))
-    iron = m.material("iron", (0.3, 0.32, 0.36), "Metal", 0.5)
+    m.environment((0.82, 0.86, 0.91), (0.56, 0.64, 0.76), (0.5, 0.55, 0.62), 0.02)
+    snow = m.material("snow", (0.95, 0.97, 1.0), texture="snow", scale=4)
+    ice = m.material("ice", (0.72, 0.87, 0.97), shininess=0.9, texture="water", scale=4)
+    rock = m.material("rock", (0.52, 0.54, 0.6), "Walo", texture="concrete", scale=3)
+    pine = m.material("pine", (0.14, 0.34, 0.24), texture="grass", scale=1.5)
+    hut = m.material("hut", (0.5, 0.31, 0.2), texture="wood", scale=2)
+    iron = m.material("iron", (0.34, 0.36, 0.4), "Metal", 0.5, texture="metal", scale=1)
     m.sun(30, 300, (0.85, 0.9, 1.0), 0.8)
     m.ground_and_walls(snow, rock, 7)
     # The frozen pool: ice laid flush with the ground, a low rim with gaps.

@@ -39,16 +39,24 @@ class Map:
         self.holes = []
 
     # --- look ---
-    def environment(self, sky, ambient, fog, density):
-        self.env = {"sky": r3(sky), "ambient": r3(ambient), "fogColor": r3(fog),
-                    "fogDensity": density}
+    def environment(self, horizon, top, ambient, density):
+        """The sky from `horizon` up to `top`; the fog takes the horizon's colour, so distant
+        walls melt into the sky behind them."""
+        self.env = {"sky": r3(horizon), "skyTop": r3(top), "ambient": r3(ambient),
+                    "fogColor": r3(horizon), "fogDensity": density}
 
-    def material(self, name, color, surface="", shininess=0.1, emissive=False):
+    def material(self, name, color, surface="", shininess=0.1, emissive=False, texture="",
+                 scale=2.0):
+        """`texture`: a generated surface (sand, plaster, concrete, brick, wood, metal, tiles,
+        grass, snow, water) tinted by `color`, repeating every `scale` units."""
         m = {"name": name, "color": r3(color), "shininess": shininess}
         if surface:
             m["surface"] = surface
         if emissive:
             m["emissive"] = True
+        if texture:
+            m["texture"] = texture
+            m["textureScale"] = scale
         self.materials.append(m)
         return name
 
@@ -183,7 +191,9 @@ class Map:
         outer wall."""
         hx, hz = self.half_x, self.half_z
         if not self.holes:
-            self.block(-hx, -hz, hx, hz, 1.0, ground_mat, y0=-1.0, blocks=False)
+            # Nothing lies below the open ground: it takes shadows but casts none.
+            self.block(-hx, -hz, hx, hz, 1.0, ground_mat, y0=-1.0, blocks=False,
+                       castShadows=False)
         else:
             x0, z0, x1, z1 = self.holes[0]
             self.block(-hx, -hz, hx, z0, 1.0, ground_mat, y0=-1.0, blocks=False)

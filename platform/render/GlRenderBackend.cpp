@@ -1,103 +1,27 @@
-// OpenGL drawing (see GlRenderBackend.h). One shader source serves desktop GL 3.3 and GL ES 3.0:
-// only the version line and the precision prefix differ.
+// OpenGL drawing (see GlRenderBackend.h). Per frame: the sun's shadow map fitted to the main
+// camera, then per camera the opaque surfaces, the sky where nothing was drawn, the transparent
+// surfaces back to front and the particles, into a scene picture at the quality level's scale;
+// that is stretched onto the logical-size picture, which takes the 2D pass and goes to the
+// window. Shaders: GlShaders.h.
 #include "platform/render/GlRenderBackend.h"
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <unordered_map>
 
 #include "platform/render/Canvas2D.h"
+#include "platform/render/GlShaders.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/RenderQuality.h"
+#include "platform/render/ShadowFit.h"
 
 namespace sf {
 
 namespace {
-
-const char* ShaderPrefix() {
-    return epoxy_is_desktop_gl() ? "#version 330 core\n"
-                                 : "#version 300 es\nprecision highp float;\n";
-}
-
-constexpr int kMaxLights = 8;
-
-const char* kMeshVs = R"(
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUv;
-uniform mat4 uModel;
-uniform mat4 uViewProj;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec2 vUv;
-void main() {
-    vec4 world = uModel * vec4(aPos, 1.0);
-    vWorld = world.xyz;
-    vNormal = mat3(uModel) * aNormal;
-    vUv = aUv;
-    gl_Position = uViewProj * world;
-}
-)";
-
-const char* kMeshFs = R"(
-in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUv;
-uniform vec4 uColor;
-uniform sampler2D uTex;
-uniform int uUnlit;
-uniform vec3 uAmbient;
-uniform int uLightCount;
-uniform vec4 uLightPos[8];    // xyz, w: 0 directional, 1 point
-uniform vec4 uLightDir[8];    // xyz direction the light travels, w: range
-uniform vec3 uLightColor[8];  // colour times intensity
-out vec4 fragColor;
-void main() {
-    vec4 base = uColor * texture(uTex, vUv);
-    if (uUnlit == 1) { fragColor = base; return; }
-    vec3 n = normalize(vNormal);
-    vec3 light = uAmbient;
-    for (int i = 0; i < uLightCount; ++i) {
-        vec3 toLight;
-        float fall = 1.0;
-        if (uLightPos[i].w < 0.5) {
-            toLight = -uLightDir[i].xyz;
-        } else {
-            vec3 d = uLightPos[i].xyz - vWorld;
-            float dist = length(d);
-            toLight = d / max(dist, 0.0001);
-            float k = clamp(1.0 - dist / max(uLightDir[i].w, 0.0001), 0.0, 1.0);
-            fall = k * k;
-        }
-        // Both sides lit: thin parts (quads, planes) look right from behind too.
-        light += uLightColor[i] * abs(dot(n, toLight)) * fall;
-    }
-    fragColor = vec4(base.rgb * light, base.a);
-}
-)";
-
-const char* kFlatVs = R"(
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
-uniform mat4 uProj;
-out vec2 vUv;
-out vec4 vColor;
-void main() {
-    vUv = aUv;
-    vColor = aColor;
-    gl_Position = uProj * vec4(aPos, 1.0);
-}
-)";
-
-const char* kFlatFs = R"(
-in vec2 vUv;
-in vec4 vColor;
-uniform sampler2D uTex;
-out vec4 fragColor;
-void main() { fragColor = vColor * texture(uTex, vUv); }
-)";
 
 // Reads a shader's compile or a program's link status; on failure keeps the log in *error and
 // deletes the object, so both steps report the same way.
@@ -114,17 +38,18 @@ GLuint Checked(GLuint object, GLenum status, GetStatus getStatus, GetLog getLog,
     return 0;
 }
 
-GLuint Compile(GLenum type, const char* body, std::string* error) {
+GLuint Compile(GLenum type, const std::string& defines, const char* body, std::string* error) {
     GLuint s = glCreateShader(type);
-    const char* parts[2] = {ShaderPrefix(), body};
-    glShaderSource(s, 2, parts, nullptr);
+    std::string prefix = gl_shaders::Prefix(epoxy_is_desktop_gl());
+    const char* parts[3] = {prefix.c_str(), defines.c_str(), body};
+    glShaderSource(s, 3, parts, nullptr);
     glCompileShader(s);
     return Checked(s, GL_COMPILE_STATUS, glGetShaderiv, glGetShaderInfoLog, glDeleteShader, error);
 }
 
-GLuint Link(const char* vs, const char* fs, std::string* error) {
-    GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
-    GLuint f = v ? Compile(GL_FRAGMENT_SHADER, fs, error) : 0;
+GLuint Link(const char* vs, const char* fs, std::string* error, const std::string& defines = "") {
+    GLuint v = Compile(GL_VERTEX_SHADER, defines, vs, error);
+    GLuint f = v ? Compile(GL_FRAGMENT_SHADER, defines, fs, error) : 0;
     if (!f) {
         if (v) glDeleteShader(v);
         return 0;
@@ -163,38 +88,157 @@ struct GpuMesh {
     GLsizei count = 0;
 };
 
+// A lit-surface program and the places of its uniforms.
+struct MeshProgram {
+    GLuint id = 0;
+    GLint model, viewProj, color, tex, camPos, fog, rim, time, sunDir, sunColor, hemiSky,
+        hemiGround, shininess, lightPos, lightSpot, lightColor, shadowMatrix, shadowBias, shadowMap,
+        shadowTexel;
+};
+
+// An offscreen picture: colour texture and, for 3D, a depth buffer.
+struct Target {
+    GLuint fbo = 0, color = 0, depth = 0;
+    int width = 0, height = 0;
+};
+
+// How far from the camera the sun's shadow reaches: the close fight, where it reads best.
+constexpr float kShadowDistance = 45;
+constexpr int kMaxPointLights = 8;
+
 }  // namespace
 
 struct GlRenderBackend::State {
     std::function<void()> present;
-    GLuint meshProgram = 0, flatProgram = 0;
+    std::unordered_map<int, MeshProgram> meshPrograms;
+    GLuint flatProgram = 0, depthProgram = 0, skyProgram = 0;
     GLuint white = 0;
     GLuint flatVao = 0, flatVbo = 0, flatIbo = 0;
-    GLuint fbo = 0, color = 0, depth = 0, history = 0;
-    int width = 0, height = 0;
+    GLuint skyVao = 0, skyVbo = 0;
+    Target picture;  // the logical size: scene stretched over it, then the 2D pass
+    Target scene;    // the 3D scene at the quality's scale (the picture itself at scale 1)
+    GLuint history = 0;
+    int historyWidth = 0, historyHeight = 0;
     bool historyValid = false;
+    GLuint shadowFbo = 0, shadowMap = 0;
+    int shadowSize = 0;
     std::unordered_map<uint32_t, GpuMesh> meshes;
     std::unordered_map<uint32_t, GLuint> textures;
     uint32_t nextId = 1;
+    // This frame's sun and shadow.
+    const LightItem* sun = nullptr;
+    bool shadowsOn = false;
+    int shadowAge = 1;  // frames since the shadow map was drawn
+    bool softShadows = false;
+    Mat4 shadowMatrix;  // world to 0..1 texture space
+    float shadowTexelWorld = 0;
+    std::vector<const DrawItem*> order;  // kept across frames: no allocation per frame
 
-    void EnsureTarget(int w, int h);
+    const MeshProgram* ProgramFor(const gl_shaders::MeshVariant& v);
+    void EnsureTargets(int w, int h, float scale);
+    void EnsureShadowMap(int size);
     GpuMesh& MeshOf(Mesh& m);
     GLuint TextureOf(Texture* t);
     void UseFlat(const Mat4& proj, const std::vector<FlatVertex>& v, const uint32_t* idx,
                  size_t indexCount);
-    void DrawFlat(const std::vector<FlatVertex>& v, const std::vector<uint32_t>& idx, size_t first,
-                  size_t count, GLuint texture);
-    void DrawCamera(const FrameScene& f, const CameraView& cam);
+    void DrawFlat(size_t first, size_t count, GLuint texture);
+    void DrawShadowMap(const FrameScene& f, const CameraView& cam, int size);
+    void DrawSurfaces(const FrameScene& f, const CameraView& cam, bool transparent);
+    void DrawSky(const FrameScene& f, const CameraView& cam);
+    void DrawParticles(const FrameScene& f, const CameraView& cam);
+    void DrawCamera(const FrameScene& f, const CameraView& cam, float scale);
     void DrawCanvas(const FrameScene& f);
 };
+
+namespace {
+
+void DeleteTarget(Target& t) {
+    glDeleteTextures(1, &t.color);
+    glDeleteRenderbuffers(1, &t.depth);
+    glDeleteFramebuffers(1, &t.fbo);
+    t = {};
+}
+
+// (Re)makes `t` at w x h when its size differs.
+void EnsureTarget(Target& t, int w, int h, bool depth) {
+    if (t.fbo && t.width == w && t.height == h) return;
+    if (!t.fbo) {
+        glGenFramebuffers(1, &t.fbo);
+        glGenTextures(1, &t.color);
+        if (depth) glGenRenderbuffers(1, &t.depth);
+    }
+    t.width = w;
+    t.height = h;
+    glBindTexture(GL_TEXTURE_2D, t.color);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    SetSampling(GL_LINEAR, GL_CLAMP_TO_EDGE);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+    if (depth) {
+        glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+    }
+}
+
+MeshProgram Locate(GLuint id) {
+    auto loc = [&](const char* n) { return glGetUniformLocation(id, n); };
+    MeshProgram p;
+    p.id = id;
+    p.model = loc("uModel");
+    p.viewProj = loc("uViewProj");
+    p.color = loc("uColor");
+    p.tex = loc("uTex");
+    p.camPos = loc("uCamPos");
+    p.fog = loc("uFog");
+    p.rim = loc("uRim");
+    p.time = loc("uTime");
+    p.sunDir = loc("uSunDir");
+    p.sunColor = loc("uSunColor");
+    p.hemiSky = loc("uHemiSky");
+    p.hemiGround = loc("uHemiGround");
+    p.shininess = loc("uShininess");
+    p.lightPos = loc("uLightPos");
+    p.lightSpot = loc("uLightSpot");
+    p.lightColor = loc("uLightColor");
+    p.shadowMatrix = loc("uShadowMatrix");
+    p.shadowBias = loc("uShadowBias");
+    p.shadowMap = loc("uShadowMap");
+    p.shadowTexel = loc("uShadowTexel");
+    return p;
+}
+
+void SetColor3(GLint loc, Color c, float scale = 1) {
+    glUniform3f(loc, c.r * scale, c.g * scale, c.b * scale);
+}
+
+Color Mix(Color a, Color b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 1};
+}
+
+// Where a camera's pixel rectangle lands on a picture drawn at `scale`.
+void ScaledRect(const CameraView& cam, float scale, GLint& x, GLint& y, GLsizei& w, GLsizei& h) {
+    x = static_cast<GLint>(std::lround(cam.pixelRect.x * scale));
+    y = static_cast<GLint>(std::lround(cam.pixelRect.y * scale));
+    w = static_cast<GLsizei>(std::lround(cam.pixelRect.width * scale));
+    h = static_cast<GLsizei>(std::lround(cam.pixelRect.height * scale));
+}
+
+}  // namespace
 
 std::unique_ptr<GlRenderBackend> GlRenderBackend::Create(std::function<void()> present,
                                                          std::string* error) {
     auto s = std::make_unique<State>();
     s->present = std::move(present);
-    s->meshProgram = Link(kMeshVs, kMeshFs, error);
-    s->flatProgram = s->meshProgram ? Link(kFlatVs, kFlatFs, error) : 0;
-    if (!s->flatProgram) return nullptr;
+    // The plainest surface program proves the sources build here; the others follow on use.
+    if (!s->ProgramFor({})) {
+        if (error) *error = "the surface shader does not build";
+        return nullptr;
+    }
+    s->flatProgram = Link(gl_shaders::kFlatVs, gl_shaders::kFlatFs, error);
+    s->depthProgram = s->flatProgram ? Link(gl_shaders::kDepthVs, gl_shaders::kDepthFs, error) : 0;
+    s->skyProgram = s->depthProgram ? Link(gl_shaders::kSkyVs, gl_shaders::kSkyFs, error) : 0;
+    if (!s->skyProgram) return nullptr;
 
     const uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &s->white);
@@ -211,6 +255,15 @@ std::unique_ptr<GlRenderBackend> GlRenderBackend::Create(std::function<void()> p
     Attribute(0, 3, GL_FLOAT, GL_FALSE, sizeof(FlatVertex), 0);
     Attribute(1, 2, GL_FLOAT, GL_FALSE, sizeof(FlatVertex), offsetof(FlatVertex, u));
     Attribute(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(FlatVertex), offsetof(FlatVertex, r));
+
+    // One triangle over the whole view, for the sky.
+    const float sky[6] = {-1, -1, 3, -1, -1, 3};
+    glGenVertexArrays(1, &s->skyVao);
+    glGenBuffers(1, &s->skyVbo);
+    glBindVertexArray(s->skyVao);
+    glBindBuffer(GL_ARRAY_BUFFER, s->skyVbo);
+    glBufferData(GL_ARRAY_BUFFER, sizeof sky, sky, GL_STATIC_DRAW);
+    Attribute(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), 0);
     glBindVertexArray(0);
     return std::unique_ptr<GlRenderBackend>(new GlRenderBackend(std::move(s)));
 }
@@ -225,39 +278,79 @@ GlRenderBackend::~GlRenderBackend() {
     }
     for (auto& [id, t] : s_->textures)
         glDeleteTextures(1, &t);
+    for (auto& [key, p] : s_->meshPrograms)
+        glDeleteProgram(p.id);
+    if (s_->scene.fbo != s_->picture.fbo) DeleteTarget(s_->scene);
+    DeleteTarget(s_->picture);
     glDeleteTextures(1, &s_->white);
-    glDeleteTextures(1, &s_->color);
     glDeleteTextures(1, &s_->history);
-    glDeleteRenderbuffers(1, &s_->depth);
-    glDeleteFramebuffers(1, &s_->fbo);
+    glDeleteTextures(1, &s_->shadowMap);
+    glDeleteFramebuffers(1, &s_->shadowFbo);
     glDeleteVertexArrays(1, &s_->flatVao);
     glDeleteBuffers(1, &s_->flatVbo);
     glDeleteBuffers(1, &s_->flatIbo);
-    glDeleteProgram(s_->meshProgram);
+    glDeleteVertexArrays(1, &s_->skyVao);
+    glDeleteBuffers(1, &s_->skyVbo);
     glDeleteProgram(s_->flatProgram);
+    glDeleteProgram(s_->depthProgram);
+    glDeleteProgram(s_->skyProgram);
 }
 
-void GlRenderBackend::State::EnsureTarget(int w, int h) {
-    if (fbo && w == width && h == height) return;
-    if (!fbo) {
-        glGenFramebuffers(1, &fbo);
-        glGenTextures(1, &color);
-        glGenTextures(1, &history);
-        glGenRenderbuffers(1, &depth);
+const MeshProgram* GlRenderBackend::State::ProgramFor(const gl_shaders::MeshVariant& v) {
+    int key = v.Key();
+    auto it = meshPrograms.find(key);
+    if (it != meshPrograms.end()) return it->second.id ? &it->second : nullptr;
+    GLuint id = Link(gl_shaders::kMeshVs, gl_shaders::kMeshFs, nullptr, gl_shaders::MeshDefines(v));
+    // A variant that does not build is remembered as such and drawn with the plainest one.
+    MeshProgram& p = meshPrograms[key];
+    if (id) p = Locate(id);
+    return id ? &p : nullptr;
+}
+
+void GlRenderBackend::State::EnsureTargets(int w, int h, float scale) {
+    bool pictureChanged = picture.width != w || picture.height != h;
+    EnsureTarget(picture, w, h, true);
+    int sw = std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * scale)));
+    int sh = std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * scale)));
+    bool full = sw == w && sh == h;
+    if (full) {
+        if (scene.fbo && scene.fbo != picture.fbo) DeleteTarget(scene);
+        scene = picture;
+    } else {
+        if (scene.fbo == picture.fbo) scene = {};
+        EnsureTarget(scene, sw, sh, true);
     }
-    width = w;
-    height = h;
-    for (GLuint t : {color, history}) {
-        glBindTexture(GL_TEXTURE_2D, t);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    if (!history) glGenTextures(1, &history);
+    if (pictureChanged || historyWidth != scene.width || historyHeight != scene.height) {
+        glBindTexture(GL_TEXTURE_2D, history);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, scene.width, scene.height, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, nullptr);
         SetSampling(GL_LINEAR, GL_CLAMP_TO_EDGE);
+        historyWidth = scene.width;
+        historyHeight = scene.height;
+        historyValid = false;
     }
-    glBindRenderbuffer(GL_RENDERBUFFER, depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
-    historyValid = false;
+}
+
+void GlRenderBackend::State::EnsureShadowMap(int size) {
+    if (shadowFbo && size == shadowSize) return;
+    if (!shadowFbo) {
+        glGenFramebuffers(1, &shadowFbo);
+        glGenTextures(1, &shadowMap);
+    }
+    shadowSize = size;
+    glBindTexture(GL_TEXTURE_2D, shadowMap);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_SHORT, nullptr);
+    // Compared in the sampler with bilinear filtering: four texels' verdicts blended.
+    SetSampling(GL_LINEAR, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap, 0);
+    GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
 }
 
 GpuMesh& GlRenderBackend::State::MeshOf(Mesh& m) {
@@ -296,6 +389,10 @@ GLuint GlRenderBackend::State::TextureOf(Texture* t) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  t->pixels().data());
     SetSampling(GL_LINEAR, GL_REPEAT);
+    if (t->mipmaps) {
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    }
     t->backendRevision = t->revision();
     return g;
 }
@@ -315,21 +412,220 @@ void GlRenderBackend::State::UseFlat(const Mat4& proj, const std::vector<FlatVer
                  idx, GL_STREAM_DRAW);
 }
 
-void GlRenderBackend::State::DrawFlat(const std::vector<FlatVertex>& v,
-                                      const std::vector<uint32_t>& idx, size_t first, size_t count,
-                                      GLuint texture) {
+void GlRenderBackend::State::DrawFlat(size_t first, size_t count, GLuint texture) {
     glBindTexture(GL_TEXTURE_2D, texture);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(first * sizeof(uint32_t)));
-    (void)v;
-    (void)idx;
 }
 
-void GlRenderBackend::State::DrawCamera(const FrameScene& f, const CameraView& cam) {
-    GLint x = static_cast<GLint>(cam.pixelRect.x), y = static_cast<GLint>(cam.pixelRect.y);
-    GLsizei w = static_cast<GLsizei>(cam.pixelRect.width);
-    GLsizei h = static_cast<GLsizei>(cam.pixelRect.height);
+void GlRenderBackend::State::DrawShadowMap(const FrameScene& f, const CameraView& cam, int size) {
+    EnsureShadowMap(size);
+    Mat4 lightViewProj = FitSunShadow(cam, sun->direction, kShadowDistance, size);
+    // Clip space to texture space: x, y and depth from -1..1 to 0..1.
+    Mat4 bias;
+    for (int i = 0; i < 3; ++i) {
+        bias.at(i, i) = 0.5f;
+        bias.at(i, 3) = 0.5f;
+    }
+    shadowMatrix = bias * lightViewProj;
+    shadowTexelWorld =
+        2.0f / std::max(1e-6f, std::abs(lightViewProj.at(0, 0))) / static_cast<float>(size);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glViewport(0, 0, size, size);
+    glDisable(GL_SCISSOR_TEST);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    glUseProgram(depthProgram);
+    glUniformMatrix4fv(glGetUniformLocation(depthProgram, "uViewProj"), 1, GL_FALSE,
+                       lightViewProj.m);
+    GLint uModel = glGetUniformLocation(depthProgram, "uModel");
+    for (const DrawItem& item : f.items) {
+        if (!(cam.cullingMask & (1u << (item.layer & 31)))) continue;
+        if (!item.castShadows || item.material->transparent || item.material->unlit) continue;
+        // Closed solids cast with the faces turned to the sun alone: half the fill.
+        if (item.mesh->closed)
+            glEnable(GL_CULL_FACE);
+        else
+            glDisable(GL_CULL_FACE);
+        GpuMesh& g = MeshOf(*item.mesh);
+        glUniformMatrix4fv(uModel, 1, GL_FALSE, item.model.m);
+        glBindVertexArray(g.vao);
+        glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+    }
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void GlRenderBackend::State::DrawSurfaces(const FrameScene& f, const CameraView& cam,
+                                          bool transparent) {
+    order.clear();
+    for (const DrawItem& item : f.items)
+        if ((cam.cullingMask & (1u << (item.layer & 31))) &&
+            item.material->transparent == transparent)
+            order.push_back(&item);
+    if (order.empty()) return;
+    auto distance = [&](const DrawItem* d) {
+        Vec3 p{d->model.m[12], d->model.m[13], d->model.m[14]};
+        return (p - cam.position).sqrMagnitude();
+    };
+    // Transparent ones back to front, so the blend is right; opaque ones grouped by material.
+    if (transparent)
+        std::sort(order.begin(), order.end(),
+                  [&](const DrawItem* a, const DrawItem* b) { return distance(a) > distance(b); });
+    else
+        std::sort(order.begin(), order.end(),
+                  [](const DrawItem* a, const DrawItem* b) { return a->material < b->material; });
+
+    int pointLights = 0;
+    float pos[kMaxPointLights * 4] = {}, spot[kMaxPointLights * 4] = {},
+                                col[kMaxPointLights * 3] = {};
+    for (const LightItem& l : f.lights) {
+        if (l.type == LightType::Directional || pointLights == kMaxPointLights) continue;
+        int i = pointLights++;
+        float p[4] = {l.position.x, l.position.y, l.position.z, std::max(l.range, 0.001f)};
+        float cosHalf =
+            l.type == LightType::Spot
+                ? std::cos(std::clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f * Mathf::Deg2Rad)
+                : -2.0f;
+        float d[4] = {l.direction.x, l.direction.y, l.direction.z, cosHalf};
+        std::memcpy(pos + i * 4, p, sizeof p);
+        std::memcpy(spot + i * 4, d, sizeof d);
+        col[i * 3] = l.color.r * l.intensity;
+        col[i * 3 + 1] = l.color.g * l.intensity;
+        col[i * 3 + 2] = l.color.b * l.intensity;
+    }
+    int slots = gl_shaders::PointLightSlots(pointLights);
+    // Hemisphere light: the map's ambient, bluer from the sky above, warmer from the ground.
+    Color skyTint = f.sky.present ? f.sky.zenith : Color(1, 1, 1, 1);
+    Color groundTint = f.sky.present ? f.sky.ground : Color(1, 1, 1, 1);
+    Color hemiSky = f.ambient * Mix(Color(1, 1, 1, 1), skyTint, 0.3f) * 1.15f;
+    Color hemiGround = f.ambient * Mix(Color(1, 1, 1, 1), groundTint, 0.3f) * 0.7f;
+    Color fog = f.sky.present ? f.sky.fogColor : Color();
+    float fogDensity = f.sky.present ? f.sky.fogDensity : 0;
+    Mat4 viewProj = cam.projection * cam.view;
+
+    const MeshProgram* current = nullptr;
+    const Material* bound = nullptr;
+    for (const DrawItem* item : order) {
+        const Material& m = *item->material;
+        gl_shaders::MeshVariant v;
+        v.unlit = m.unlit;
+        v.water = m.water && !m.unlit;
+        v.pointLights = m.unlit ? 0 : slots;
+        v.shadows = shadowsOn && !m.unlit;
+        v.softShadows = v.shadows && softShadows;
+        const MeshProgram* p = ProgramFor(v);
+        if (!p) p = ProgramFor({});
+        if (!p) return;
+        if (p != current) {
+            current = p;
+            bound = nullptr;
+            glUseProgram(p->id);
+            glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, viewProj.m);
+            glUniform1i(p->tex, 0);
+            glUniform3f(p->camPos, cam.position.x, cam.position.y, cam.position.z);
+            glUniform4f(p->fog, fog.r, fog.g, fog.b, fogDensity);
+            glUniform1f(p->time, f.time);
+            if (sun) {
+                glUniform3f(p->sunDir, sun->direction.x, sun->direction.y, sun->direction.z);
+                SetColor3(p->sunColor, sun->color, sun->intensity);
+            } else {
+                glUniform3f(p->sunDir, 0, -1, 0);
+                glUniform3f(p->sunColor, 0, 0, 0);
+            }
+            SetColor3(p->hemiSky, hemiSky);
+            SetColor3(p->hemiGround, hemiGround);
+            if (v.pointLights > 0) {
+                glUniform4fv(p->lightPos, v.pointLights, pos);
+                glUniform4fv(p->lightSpot, v.pointLights, spot);
+                glUniform3fv(p->lightColor, v.pointLights, col);
+            }
+            if (v.shadows) {
+                glUniformMatrix4fv(p->shadowMatrix, 1, GL_FALSE, shadowMatrix.m);
+                glUniform1f(p->shadowBias, shadowTexelWorld * 1.5f);
+                glUniform1f(p->shadowTexel, 1.0f / static_cast<float>(shadowSize));
+                glUniform1i(p->shadowMap, 1);
+            }
+        }
+        if (&m != bound) {
+            bound = &m;
+            glUniform4f(p->color, m.color.r, m.color.g, m.color.b, m.color.a);
+            glUniform1f(p->rim, m.unlit ? 0.0f : std::clamp(m.rim, 0.0f, 1.0f));
+            glUniform1f(p->shininess, std::clamp(m.shininess, 0.0f, 1.0f));
+            glBindTexture(GL_TEXTURE_2D, TextureOf(m.mainTexture.get()));
+        }
+        // Back faces of closed meshes are never seen; open sheets show both sides.
+        if (item->mesh->closed && !transparent)
+            glEnable(GL_CULL_FACE);
+        else
+            glDisable(GL_CULL_FACE);
+        GpuMesh& g = MeshOf(*item->mesh);
+        glUniformMatrix4fv(p->model, 1, GL_FALSE, item->model.m);
+        glBindVertexArray(g.vao);
+        glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+    }
+    glDisable(GL_CULL_FACE);
+}
+
+void GlRenderBackend::State::DrawSky(const FrameScene& f, const CameraView& cam) {
+    Mat4 inverse = (cam.projection * cam.view).Inverse();
+    glUseProgram(skyProgram);
+    auto loc = [&](const char* n) { return glGetUniformLocation(skyProgram, n); };
+    glUniformMatrix4fv(loc("uInvViewProj"), 1, GL_FALSE, inverse.m);
+    glUniform3f(loc("uCamPos"), cam.position.x, cam.position.y, cam.position.z);
+    SetColor3(loc("uZenith"), f.sky.zenith);
+    SetColor3(loc("uHorizon"), f.sky.horizon);
+    SetColor3(loc("uGround"), f.sky.ground);
+    if (sun) {
+        glUniform3f(loc("uSunDir"), sun->direction.x, sun->direction.y, sun->direction.z);
+        SetColor3(loc("uSunColor"), sun->color, std::min(sun->intensity, 1.5f));
+    } else {
+        glUniform3f(loc("uSunDir"), 0, -1, 0);
+        glUniform3f(loc("uSunColor"), 0, 0, 0);
+    }
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(skyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
+}
+
+void GlRenderBackend::State::DrawParticles(const FrameScene& f, const CameraView& cam) {
+    if (f.particles.empty()) return;
+    Mat4 camWorld = cam.view.Inverse();
+    Vec3 right = camWorld.MultiplyVector(Vec3::right()).normalized();
+    Vec3 up = camWorld.MultiplyVector(Vec3::up()).normalized();
+    std::vector<FlatVertex> v;
+    std::vector<uint32_t> idx;
+    v.reserve(f.particles.size() * 4);
+    for (const ParticleItem& p : f.particles) {
+        Color32 c = Color32::From(p.color);
+        Vec3 r = right * (p.size * 0.5f), u = up * (p.size * 0.5f);
+        uint32_t b = static_cast<uint32_t>(v.size());
+        for (Vec3 q :
+             {p.position - r - u, p.position + r - u, p.position + r + u, p.position - r + u})
+            v.push_back({q.x, q.y, q.z, 0, 0, c.r, c.g, c.b, c.a});
+        idx.insert(idx.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+    }
+    UseFlat(cam.projection * cam.view, v, idx.data(), idx.size());
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glDepthMask(GL_FALSE);
+    DrawFlat(0, idx.size(), white);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void GlRenderBackend::State::DrawCamera(const FrameScene& f, const CameraView& cam, float scale) {
+    GLint x, y;
+    GLsizei w, h;
+    ScaledRect(cam, scale, x, y, w, h);
     if (w <= 0 || h <= 0) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, scene.fbo);
     glViewport(x, y, w, h);
     glScissor(x, y, w, h);
     glEnable(GL_SCISSOR_TEST);
@@ -341,80 +637,21 @@ void GlRenderBackend::State::DrawCamera(const FrameScene& f, const CameraView& c
     }
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    glDisable(GL_CULL_FACE);
-    Mat4 viewProj = cam.projection * cam.view;
-
-    glUseProgram(meshProgram);
-    auto loc = [&](const char* n) { return glGetUniformLocation(meshProgram, n); };
-    glUniformMatrix4fv(loc("uViewProj"), 1, GL_FALSE, viewProj.m);
-    glUniform3f(loc("uAmbient"), f.ambient.r, f.ambient.g, f.ambient.b);
-    int lights = static_cast<int>(std::min<size_t>(f.lights.size(), kMaxLights));
-    float pos[kMaxLights * 4] = {}, dir[kMaxLights * 4] = {}, col[kMaxLights * 3] = {};
-    for (int i = 0; i < lights; ++i) {
-        const LightItem& l = f.lights[static_cast<size_t>(i)];
-        float point = l.type == LightType::Point ? 1.0f : 0.0f;
-        float p[4] = {l.position.x, l.position.y, l.position.z, point};
-        float d[4] = {l.direction.x, l.direction.y, l.direction.z, l.range};
-        std::memcpy(pos + i * 4, p, sizeof p);
-        std::memcpy(dir + i * 4, d, sizeof d);
-        col[i * 3] = l.color.r * l.intensity;
-        col[i * 3 + 1] = l.color.g * l.intensity;
-        col[i * 3 + 2] = l.color.b * l.intensity;
-    }
-    glUniform1i(loc("uLightCount"), lights);
-    glUniform4fv(loc("uLightPos"), kMaxLights, pos);
-    glUniform4fv(loc("uLightDir"), kMaxLights, dir);
-    glUniform3fv(loc("uLightColor"), kMaxLights, col);
-    glUniform1i(loc("uTex"), 0);
+    glFrontFace(GL_CW);  // left-handed: front faces wind clockwise on screen
+    glCullFace(GL_BACK);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowsOn ? shadowMap : 0);
     glActiveTexture(GL_TEXTURE0);
-    GLint uModel = loc("uModel"), uColor = loc("uColor"), uUnlit = loc("uUnlit");
-    // Opaque first, then the transparent ones over them.
-    for (int pass = 0; pass < 2; ++pass) {
-        if (pass == 1) {
-            glEnable(GL_BLEND);
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            glDepthMask(GL_FALSE);
-        }
-        for (const DrawItem& item : f.items) {
-            if (!(cam.cullingMask & (1u << (item.layer & 31)))) continue;
-            if (item.material->transparent != (pass == 1)) continue;
-            GpuMesh& g = MeshOf(*item.mesh);
-            glUniformMatrix4fv(uModel, 1, GL_FALSE, item.model.m);
-            const Color& c = item.material->color;
-            glUniform4f(uColor, c.r, c.g, c.b, c.a);
-            glUniform1i(uUnlit, item.material->unlit ? 1 : 0);
-            glBindTexture(GL_TEXTURE_2D, TextureOf(item.material->mainTexture.get()));
-            glBindVertexArray(g.vao);
-            glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
-        }
-    }
+    DrawSurfaces(f, cam, false);
+    // The sky fills what no surface covered, so only those pixels pay for it.
+    if (f.sky.present && cam.clear == CameraClear::SolidColor) DrawSky(f, cam);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    DrawSurfaces(f, cam, true);
     glDepthMask(GL_TRUE);
-
-    // Particles: camera-facing squares, blended, drawn after the opaque scene.
-    if (!f.particles.empty()) {
-        Mat4 camWorld = cam.view.Inverse();
-        Vec3 right = camWorld.MultiplyVector(Vec3::right()).normalized();
-        Vec3 up = camWorld.MultiplyVector(Vec3::up()).normalized();
-        std::vector<FlatVertex> v;
-        std::vector<uint32_t> idx;
-        v.reserve(f.particles.size() * 4);
-        for (const ParticleItem& p : f.particles) {
-            Color32 c = Color32::From(p.color);
-            Vec3 r = right * (p.size * 0.5f), u = up * (p.size * 0.5f);
-            uint32_t b = static_cast<uint32_t>(v.size());
-            for (Vec3 q :
-                 {p.position - r - u, p.position + r - u, p.position + r + u, p.position - r + u})
-                v.push_back({q.x, q.y, q.z, 0, 0, c.r, c.g, c.b, c.a});
-            idx.insert(idx.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
-        }
-        UseFlat(viewProj, v, idx.data(), idx.size());
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-        glDepthMask(GL_FALSE);
-        DrawFlat(v, idx, 0, idx.size(), white);
-        glDepthMask(GL_TRUE);
-    }
     glDisable(GL_BLEND);
+    DrawParticles(f, cam);
 
     // Motion blur: the previous picture lingers over this camera's area.
     if (cam.motionBlur > 0 && historyValid) {
@@ -423,7 +660,7 @@ void GlRenderBackend::State::DrawCamera(const FrameScene& f, const CameraView& c
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         float a = std::min(cam.motionBlur, 0.95f);
         uint8_t alpha = static_cast<uint8_t>(a * 255);
-        float W = static_cast<float>(width), H = static_cast<float>(height);
+        float W = static_cast<float>(scene.width), H = static_cast<float>(scene.height);
         std::vector<FlatVertex> v = {{0, 0, 0, 0, 0, 255, 255, 255, alpha},
                                      {W, 0, 0, 1, 0, 255, 255, 255, alpha},
                                      {W, H, 0, 1, 1, 255, 255, 255, alpha},
@@ -432,9 +669,9 @@ void GlRenderBackend::State::DrawCamera(const FrameScene& f, const CameraView& c
         // Bottom-left pixel space, as the texture is stored.
         Mat4 proj = Mat4::Ortho2D(W, -H);
         proj.at(1, 3) = -1.0f;
-        glViewport(0, 0, width, height);
+        glViewport(0, 0, scene.width, scene.height);
         UseFlat(proj, v, idx.data(), idx.size());
-        DrawFlat(v, idx, 0, idx.size(), history);
+        DrawFlat(0, idx.size(), history);
         glDisable(GL_BLEND);
     }
     glDisable(GL_SCISSOR_TEST);
@@ -443,6 +680,7 @@ void GlRenderBackend::State::DrawCamera(const FrameScene& f, const CameraView& c
 void GlRenderBackend::State::DrawCanvas(const FrameScene& f) {
     const Canvas2D* canvas = f.canvas;
     if (!canvas || canvas->batches().empty()) return;
+    const int width = picture.width, height = picture.height;
     std::vector<FlatVertex> v;
     v.reserve(canvas->vertices().size());
     // The canvas lays out in its own size; scale it onto the picture.
@@ -451,6 +689,7 @@ void GlRenderBackend::State::DrawCanvas(const FrameScene& f) {
     for (const Vertex2D& p : canvas->vertices())
         v.push_back({p.position.x * sx, p.position.y * sy, 0, p.uv.x, p.uv.y, p.color.r, p.color.g,
                      p.color.b, p.color.a});
+    glBindFramebuffer(GL_FRAMEBUFFER, picture.fbo);
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
@@ -466,7 +705,7 @@ void GlRenderBackend::State::DrawCanvas(const FrameScene& f) {
         GLint cy = height - static_cast<GLint>(b.clip.y * sy) - ch;
         if (cw <= 0 || ch <= 0) continue;
         glScissor(cx, cy, cw, ch);
-        DrawFlat(v, canvas->indices(), b.firstIndex, b.indexCount, TextureOf(b.texture.get()));
+        DrawFlat(b.firstIndex, b.indexCount, TextureOf(b.texture.get()));
     }
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
@@ -474,25 +713,74 @@ void GlRenderBackend::State::DrawCanvas(const FrameScene& f) {
 
 void GlRenderBackend::Draw(const FrameScene& f) {
     State& s = *s_;
-    s.EnsureTarget(std::max(1, f.width), std::max(1, f.height));
-    glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
-    glViewport(0, 0, s.width, s.height);
+    RenderQuality quality = QualitySettings(f.qualityLevel);
+    float scale = std::clamp(quality.renderScale, 0.25f, 1.0f);
+    s.EnsureTargets(std::max(1, f.width), std::max(1, f.height), scale);
+    scale = static_cast<float>(s.scene.width) / static_cast<float>(s.picture.width);
+    glBindFramebuffer(GL_FRAMEBUFFER, s.picture.fbo);
+    glViewport(0, 0, s.picture.width, s.picture.height);
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    for (const CameraView& cam : f.cameras)
-        s.DrawCamera(f, cam);
-    // The blurred scene, before the 2D pass, is what the next frame's blur reads.
-    glBindTexture(GL_TEXTURE_2D, s.history);
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, s.width, s.height);
-    s.historyValid = true;
+    if (s.scene.fbo != s.picture.fbo) {
+        glBindFramebuffer(GL_FRAMEBUFFER, s.scene.fbo);
+        glViewport(0, 0, s.scene.width, s.scene.height);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+
+    // The sun: the first directional light; it casts the shadow when it asks to and the
+    // quality level has shadows. The map is fitted to the camera that covers most of the
+    // screen (the player's view, not an overlay).
+    s.sun = nullptr;
+    for (const LightItem& l : f.lights)
+        if (l.type == LightType::Directional) {
+            s.sun = &l;
+            break;
+        }
+    const CameraView* main = nullptr;
+    for (const CameraView& c : f.cameras)
+        if (!main || c.pixelRect.width * c.pixelRect.height >=
+                         main->pixelRect.width * main->pixelRect.height)
+            main = &c;
+    s.shadowsOn = s.sun && s.sun->shadows && quality.shadowMapSize > 0 && main;
+    s.softShadows = quality.softShadows;
+    // The map is redrawn every other frame (its matrix goes with it): static shadows stay put
+    // and a moving soldier's shadow trails by one frame, for half the cost.
+    if (s.shadowsOn && (s.shadowAge >= 1 || quality.shadowMapSize != s.shadowSize)) {
+        s.DrawShadowMap(f, *main, quality.shadowMapSize);
+        s.shadowAge = 0;
+    } else if (s.shadowsOn) {
+        ++s.shadowAge;
+    } else {
+        s.shadowAge = 1;  // shadows back on: drawn at once
+    }
+
+    bool blur = false;
+    for (const CameraView& cam : f.cameras) {
+        s.DrawCamera(f, cam, scale);
+        blur = blur || cam.motionBlur > 0;
+    }
+    // The blurred scene is what the next frame's blur reads; without blur it is not kept.
+    glBindFramebuffer(GL_FRAMEBUFFER, s.scene.fbo);
+    if (blur) {
+        glBindTexture(GL_TEXTURE_2D, s.history);
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, s.scene.width, s.scene.height);
+    }
+    s.historyValid = blur;
+    if (s.scene.fbo != s.picture.fbo) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, s.scene.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.picture.fbo);
+        glBlitFramebuffer(0, 0, s.scene.width, s.scene.height, 0, 0, s.picture.width,
+                          s.picture.height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    }
     s.DrawCanvas(f);
 
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.fbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.picture.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, s.width, s.height, 0, 0, std::max(1, f.windowWidth),
+    glBlitFramebuffer(0, 0, s.picture.width, s.picture.height, 0, 0, std::max(1, f.windowWidth),
                       std::max(1, f.windowHeight), GL_COLOR_BUFFER_BIT, GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    s.sun = nullptr;
     if (s.present) s.present();
 }
 
@@ -507,11 +795,11 @@ void GlRenderBackend::Finish() {
 
 bool GlRenderBackend::ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) {
     State& s = *s_;
-    if (!s.fbo) return false;
-    width = s.width;
-    height = s.height;
+    if (!s.picture.fbo) return false;
+    width = s.picture.width;
+    height = s.picture.height;
     std::vector<uint8_t> flipped(static_cast<size_t>(width) * height * 4);
-    glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, s.picture.fbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

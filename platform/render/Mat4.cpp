@@ -29,6 +29,15 @@ Mat4 Mat4::Perspective(float fovY, float aspect, float n, float f) {
     return r;
 }
 
+Mat4 Mat4::Orthographic(float hw, float hh, float n, float f) {
+    Mat4 r;
+    r.at(0, 0) = 1.0f / hw;
+    r.at(1, 1) = 1.0f / hh;
+    r.at(2, 2) = 2.0f / (f - n);
+    r.at(2, 3) = -(f + n) / (f - n);
+    return r;
+}
+
 Mat4 Mat4::Ortho2D(float w, float h) {
     Mat4 r;
     r.at(0, 0) = 2.0f / w;

@@ -13,6 +13,9 @@ struct Mat4 {
     static Mat4 TRS(Vec3 position, Quat rotation, Vec3 scale);
     // Left-handed perspective: the camera looks down +z; depth maps to -1..1.
     static Mat4 Perspective(float fovYDegrees, float aspect, float nearPlane, float farPlane);
+    // Left-handed orthographic box centred on the view axis: x in ±halfWidth, y in ±halfHeight,
+    // z from nearPlane to farPlane; depth maps to -1..1.
+    static Mat4 Orthographic(float halfWidth, float halfHeight, float nearPlane, float farPlane);
     // Pixel-space orthographic projection with the origin at the top left, y down.
     static Mat4 Ortho2D(float width, float height);
     Mat4 Inverse() const;

@@ -32,6 +32,10 @@ public:
     Vec3 boundsMax() const { return max_; }
     uint64_t revision() const { return revision_; }
 
+    // Closed surfaces (every edge shared by two triangles facing out) never show their back
+    // faces, so the backend skips those; open ones (quads, sheets) are drawn from both sides.
+    bool closed = false;
+
     // Owned by the GPU backend.
     uint32_t backendId = 0;
     uint64_t backendRevision = 0;

@@ -15,6 +15,9 @@ public:
     std::shared_ptr<Mesh> mesh;
     std::shared_ptr<Material> material;
     bool visible = true;
+    // False for surfaces nothing lies below (the ground): they take the sun's shadow but
+    // need not be drawn into it.
+    bool castShadows = true;
 
     bool drawn() const;
 };

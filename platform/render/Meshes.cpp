@@ -16,6 +16,11 @@ std::shared_ptr<Mesh> Make(std::string name, Verts v, Idx i) {
     return m;
 }
 
+std::shared_ptr<Mesh> Closed(std::shared_ptr<Mesh> m) {
+    m->closed = true;
+    return m;
+}
+
 // Rings of a surface of revolution about y: profile points (radius, height) from bottom to
 // top, with normals given by `normalOf`.
 template <typename F>
@@ -76,7 +81,7 @@ std::shared_ptr<Mesh> Meshes::Box() {
         v.push_back({c - u * 0.5f + w * 0.5f, n, {0, 1}});
         idx.insert(idx.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
     }
-    return Make("Box", std::move(v), std::move(idx));
+    return Closed(Make("Box", std::move(v), std::move(idx)));
 }
 
 std::shared_ptr<Mesh> Meshes::Sphere(int segments, int rings) {
@@ -92,7 +97,7 @@ std::shared_ptr<Mesh> Meshes::Sphere(int segments, int rings) {
     Lathe(v, idx, segments, profile, [&](int r, Vec3 dir) {
         return (dir * profile[r].x + Vec3(0, profile[r].y, 0)).normalized();
     });
-    return Make("Sphere", std::move(v), std::move(idx));
+    return Closed(Make("Sphere", std::move(v), std::move(idx)));
 }
 
 std::shared_ptr<Mesh> Meshes::Capsule(int segments, int rings) {
@@ -113,7 +118,7 @@ std::shared_ptr<Mesh> Meshes::Capsule(int segments, int rings) {
         float c = std::sqrt(std::max(0.0f, 1 - ny[r] * ny[r]));
         return Vec3(dir.x * c, ny[r], dir.z * c);
     });
-    return Make("Capsule", std::move(v), std::move(idx));
+    return Closed(Make("Capsule", std::move(v), std::move(idx)));
 }
 
 std::shared_ptr<Mesh> Meshes::Cylinder(int segments) {
@@ -123,7 +128,7 @@ std::shared_ptr<Mesh> Meshes::Cylinder(int segments) {
     Lathe(v, idx, segments, {{0.5f, -1}, {0.5f, 1}}, [](int, Vec3 dir) { return dir; });
     Disc(v, idx, segments, 1, 0.5f, true);
     Disc(v, idx, segments, -1, 0.5f, false);
-    return Make("Cylinder", std::move(v), std::move(idx));
+    return Closed(Make("Cylinder", std::move(v), std::move(idx)));
 }
 
 std::shared_ptr<Mesh> Meshes::Quad() {

@@ -22,6 +22,7 @@ struct DrawItem {
     Material* material = nullptr;
     Mat4 model;
     int layer = 0;
+    bool castShadows = true;
 };
 
 struct LightItem {
@@ -31,6 +32,15 @@ struct LightItem {
     Color color;
     float intensity = 1;
     float range = 10;
+    float spotAngle = 45;  // full cone, degrees
+    bool shadows = false;
+};
+
+// The scene's sky (see Sky.h); `present` false: cameras clear to their own colour, no fog.
+struct SkyItem {
+    bool present = false;
+    Color zenith, horizon, ground, fogColor;
+    float fogDensity = 0;
 };
 
 struct CameraView {
@@ -57,6 +67,8 @@ struct FrameScene {
     int windowHeight = 0;
     int qualityLevel = 0;
     Color ambient;
+    SkyItem sky;
+    float time = 0;                   // seconds since start, for moving surfaces
     std::vector<CameraView> cameras;  // by depth, lowest first
     std::vector<DrawItem> items;
     std::vector<LightItem> lights;

@@ -9,6 +9,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEmitter.h"
 #include "platform/render/Screen.h"
+#include "platform/render/Sky.h"
 
 namespace sf {
 
@@ -64,6 +65,7 @@ void Renderer::Collect() {
     f.windowHeight = screen ? screen->windowHeight() : f.height;
     f.qualityLevel = screen ? screen->qualityLevel() : 0;
     f.ambient = ambientLight;
+    f.time = context_.time.time();
     f.cameras.clear();
     f.items.clear();
     f.lights.clear();
@@ -84,14 +86,18 @@ void Renderer::Collect() {
     for (Light* l : world.FindComponents<Light>()) {
         if (!l->enabled() || l->intensity <= 0) continue;
         f.lights.push_back({l->type, l->node()->position(), l->node()->forward(), l->color,
-                            l->intensity, l->range});
+                            l->intensity, l->range, l->spotAngle, l->shadows});
     }
+    f.sky = {};
+    if (const Sky* sky = world.FindComponent<Sky>(); sky && sky->enabled())
+        f.sky = {true, sky->zenith, sky->horizon, sky->ground, sky->fogColor, sky->fogDensity};
     Material* fallback = GetMaterial("Default").get();
     for (MeshRenderer* r : world.FindComponents<MeshRenderer>()) {
         if (!r->drawn() || r->mesh->indices().empty()) continue;
         Node* n = r->node();
         f.items.push_back({r->mesh.get(), r->material ? r->material.get() : fallback,
-                           Mat4::TRS(n->position(), n->rotation(), n->lossyScale()), n->layer});
+                           Mat4::TRS(n->position(), n->rotation(), n->lossyScale()), n->layer,
+                           r->castShadows});
     }
     float dt = context_.time.deltaTime();
     for (ParticleEmitter* e : world.FindComponents<ParticleEmitter>()) {

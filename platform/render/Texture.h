@@ -29,6 +29,10 @@ public:
     // Bumped on every change of the pixels.
     uint64_t revision() const { return revision_; }
 
+    // Tiled surfaces ask for mipmaps, so they stay calm in the distance; pictures drawn 1:1
+    // (the 2D pass) do without.
+    bool mipmaps = false;
+
     // Owned by the GPU backend: its object for this texture and the revision it uploaded.
     uint32_t backendId = 0;
     uint64_t backendRevision = 0;

@@ -11,6 +11,7 @@
 #include "platform/nav/Navigation.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/MeshCollider.h"
+#include "platform/render/Mesh.h"
 #include "platform/render/NullRenderBackend.h"
 #include "platform/render/Renderer.h"
 #include "tests/harness/TestDevice.h"
@@ -58,17 +59,25 @@ TEST_F(ContentContext, LoadedMapHasTheNamedNodesZonesAndColliders) {
     EXPECT_NE(Navigation::Of(*ctx).mesh(), nullptr);
 }
 
-class RenderedMap : public ContentContext, public ::testing::WithParamInterface<const char*> {};
+class RenderedMap : public ContentContext, public ::testing::WithParamInterface<const char*> {
+protected:
+    // The map of the test's name, loaded and rendered once on the null backend.
+    Renderer& LoadAndRender(MapData& map) {
+        auto backend = std::make_unique<NullRenderBackend>();
+        null = backend.get();
+        Renderer& renderer = ctx->AddService<Renderer>(*ctx, std::move(backend));
+        EXPECT_TRUE(LoadMapFile(GetParam(), map, ctx->log));
+        BuildMapScene(*ctx, map);
+        ctx->world.RunStarts();
+        renderer.Render();
+        return renderer;
+    }
+    NullRenderBackend* null = nullptr;
+};
 
 TEST_P(RenderedMap, HandsTheRendererACameraLightsAndEveryShape) {
-    auto backend = std::make_unique<NullRenderBackend>();
-    NullRenderBackend* null = backend.get();
-    Renderer& renderer = ctx->AddService<Renderer>(*ctx, std::move(backend));
     MapData map;
-    ASSERT_TRUE(LoadMapFile(GetParam(), map, ctx->log));
-    BuildMapScene(*ctx, map);
-    ctx->world.RunStarts();
-    renderer.Render();
+    Renderer& renderer = LoadAndRender(map);
     EXPECT_EQ(null->lastCameraCount, 1u);  // the welcome camera
     EXPECT_EQ(null->lastLightCount, map.lights.size());
     // Shapes, drawn ladders and water sheets.
@@ -79,6 +88,52 @@ TEST_P(RenderedMap, HandsTheRendererACameraLightsAndEveryShape) {
     auto material = renderer.FindMaterial(map.name + "/" + map.materials[0].name);
     ASSERT_NE(material, nullptr);
     EXPECT_EQ(material->color, map.materials[0].color);
+}
+
+// Textures, sky, fog, the sun's shadow and the water come from the file and reach the frame.
+TEST_P(RenderedMap, DrawsItsTexturesSkyFogShadowAndWater) {
+    MapData map;
+    Renderer& renderer = LoadAndRender(map);
+    const FrameScene& frame = renderer.lastFrame();
+
+    for (const auto& m : map.materials) {
+        auto material = renderer.FindMaterial(map.name + "/" + m.name);
+        ASSERT_NE(material, nullptr) << m.name;
+        EXPECT_EQ(material->rim, 0) << m.name;  // walls take no rim light
+        // Neon strips glow in plain colour; every other surface is textured.
+        EXPECT_EQ(m.texture.empty(), m.emissive) << m.name;
+        if (m.texture.empty()) {
+            EXPECT_EQ(material->mainTexture, nullptr) << m.name;
+            continue;
+        }
+        ASSERT_NE(material->mainTexture, nullptr) << m.name;
+        EXPECT_EQ(material->mainTexture, renderer.FindTexture("surfaces/" + m.texture));
+        EXPECT_TRUE(material->mainTexture->mipmaps) << m.name;
+    }
+
+    ASSERT_TRUE(frame.sky.present);
+    EXPECT_EQ(frame.sky.horizon, map.environment.sky);
+    EXPECT_EQ(frame.sky.zenith, map.environment.skyTop);
+    EXPECT_EQ(frame.sky.fogColor, map.environment.sky);  // fog in the sky's colour
+    EXPECT_GT(frame.sky.fogDensity, 0);
+    bool shadowSun = false;
+    for (const auto& l : frame.lights)
+        shadowSun = shadowSun || (l.type == sf::LightType::Directional && l.shadows);
+    EXPECT_TRUE(shadowSun);
+
+    size_t water = 0, closed = 0, receiversOnly = 0;
+    for (const DrawItem& item : frame.items) {
+        if (item.material->water) {
+            ++water;
+            EXPECT_TRUE(item.material->transparent);
+            EXPECT_NE(item.material->mainTexture, nullptr);
+        }
+        closed += item.mesh->closed ? 1 : 0;
+        receiversOnly += item.castShadows ? 0 : 1;
+    }
+    EXPECT_EQ(water, map.water.size());
+    EXPECT_EQ(closed, frame.items.size());  // boxes, ramps, stairs, columns, ladders, sheets
+    EXPECT_LE(receiversOnly, 1u);           // at most the open ground
 }
 
 INSTANTIATE_TEST_SUITE_P(AllMaps, RenderedMap,

@@ -15,9 +15,12 @@ json MinimalMap() {
     return json::parse(R"({
       "format": "sitefall-map", "version": 1, "name": "Test",
       "bounds": {"min": [-10, -5, -10], "max": [10, 10, 10]},
-      "materials": [{"name": "floor", "color": [0.5, 0.5, 0.5], "surface": "Metal"}],
+      "environment": {"sky": [0.9, 0.8, 0.7], "fogColor": [0.9, 0.8, 0.7], "fogDensity": 0.01},
+      "materials": [{"name": "floor", "color": [0.5, 0.5, 0.5], "surface": "Metal",
+                     "texture": "concrete", "textureScale": 4}],
       "geometry": [
-        {"type": "box", "position": [0, -0.5, 0], "size": [20, 1, 20], "material": "floor"},
+        {"type": "box", "position": [0, -0.5, 0], "size": [20, 1, 20], "material": "floor",
+         "castShadows": false},
         {"type": "stairs", "position": [2, 0.5, 2], "size": [2, 1, 2], "steps": 4,
          "material": "floor", "tag": "Walo"},
         {"type": "cylinder", "position": [0, 1, 5], "radius": 0.5, "height": 2, "material": "floor"},
@@ -43,6 +46,13 @@ TEST(MapReader, ReadsEveryPartOfAGoodFile) {
     EXPECT_EQ(map.shapes[2].size, Vec3(1, 2, 1));  // a cylinder's size comes from radius and height
     EXPECT_EQ(map.shapes[3].indices, (std::vector<int>{0, 2, 1}));
     EXPECT_EQ(map.materials[0].surface, "Metal");
+    EXPECT_EQ(map.materials[0].texture, "concrete");
+    EXPECT_FLOAT_EQ(map.materials[0].textureScale, 4);
+    EXPECT_FALSE(map.shapes[0].castShadows);
+    EXPECT_TRUE(map.shapes[1].castShadows);
+    // Without a colour overhead the sky is one colour: the horizon's.
+    EXPECT_EQ(map.environment.skyTop, map.environment.sky);
+    EXPECT_FLOAT_EQ(map.environment.fogDensity, 0.01f);
     ASSERT_EQ(map.ladders.size(), 1u);
     EXPECT_FLOAT_EQ(map.ladders[0].yaw, 90);
     Vec3 camera;
@@ -94,6 +104,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"ragged vertex list", "/geometry/3/vertices", {0, 0, 0, 1}, "x, y, z"},
         BadCase{"misspelt key", "/geometry/0/postion", {0, 0, 0}, "unknown key"},
         BadCase{"colour out of range", "/materials/0/color", {2, 0, 0}, "between 0 and 1"},
+        BadCase{"unknown texture", "/materials/0/texture", "marble", "materials[0].texture"},
+        BadCase{"texture scale zero", "/materials/0/textureScale", 0, "materials[0].textureScale"},
+        BadCase{"shadow flag not a flag", "/geometry/0/castShadows", 1, "geometry[0].castShadows"},
         BadCase{"duplicate material", "/materials/1", {{"name", "floor"}}, "used twice"},
         BadCase{"control character in a name", "/nodes/0/name", "a\nb", "control character"},
         BadCase{"overlong name", "/name", std::string(65, 'x'), "longer than"},

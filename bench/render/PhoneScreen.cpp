@@ -1,0 +1,36 @@
+// Bench device set-up (see PhoneScreen.h).
+#include "bench/render/PhoneScreen.h"
+
+#include <cstdlib>
+
+namespace sf::bench {
+
+PhoneGl OpenPhoneGl() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    PhoneGl gl;
+    WindowOptions wo;
+    wo.width = kPhoneWidth;
+    wo.height = kPhoneHeight;
+    wo.hidden = true;
+    gl.window = Window::Create(wo, &gl.error);
+    if (gl.window)
+        gl.backend = GlRenderBackend::Create([w = gl.window.get()] { w->Swap(); }, &gl.error);
+    return gl;
+}
+
+ContextOptions QuietDevice(const std::string& name) {
+    ContextOptions o;
+    o.echoLog = false;
+    o.configFolder = "/tmp/" + name + "/config";
+    o.dataFolder = "/tmp/" + name + "/data";
+    return o;
+}
+
+Screen& AddPhoneScreen(Context& ctx) {
+    Screen& screen = ctx.AddService<Screen>();
+    screen.SetWindowSize(kPhoneWidth, kPhoneHeight);
+    screen.SetResolution(kPhoneWidth, kPhoneHeight, false);
+    return screen;
+}
+
+}  // namespace sf::bench

@@ -1,0 +1,208 @@
+// The GL backend's picture, read back: textures stand the right way up on meshes, closed
+// meshes hide their back faces, the sun's shadow falls under a raised box (and only on levels
+// with shadows), and a scene's sky is a gradient from the horizon up. Runs on SDL's offscreen
+// GL driver; skips where no GL exists.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/engine/Context.h"
+#include "platform/engine/Node.h"
+#include "platform/engine/Runner.h"
+#include "platform/render/Camera.h"
+#include "platform/render/GlRenderBackend.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Meshes.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Screen.h"
+#include "platform/render/Sky.h"
+#include "platform/render/SurfaceTextures.h"
+#include "platform/render/Window.h"
+#include "tests/harness/TestDevice.h"
+
+// Mesa's JIT keeps its allocations to process exit, which a leak-checking build would report
+// as ours; the game's own objects are leak-checked by the headless tests.
+extern "C" const char* __asan_default_options() {
+    return "detect_leaks=0";
+}
+
+namespace sf::test {
+namespace {
+
+constexpr int kWidth = 200, kHeight = 100;
+
+// Holds the window (and its GL context) until the device with its renderer is gone.
+struct GlWindow {
+    std::unique_ptr<Window> window_;
+};
+
+class GlLook : public ::testing::Test, protected GlWindow, protected TestDevice {
+protected:
+    void SetUp() override {
+        WindowOptions wo;
+        wo.width = kWidth;
+        wo.height = kHeight;
+        wo.hidden = true;
+        std::string error;
+        window_ = Window::Create(wo, &error);
+        std::unique_ptr<GlRenderBackend> gl;
+        if (window_) gl = GlRenderBackend::Create(nullptr, &error);
+        if (!gl) GTEST_SKIP() << "no GL: " << error;
+        screen_ = &ctx->AddService<Screen>();
+        screen_->SetWindowSize(kWidth, kHeight);
+        screen_->SetResolution(kWidth, kHeight, false);
+        screen_->SetQualityLevel(5);  // full scale: pixels land where the camera puts them
+        renderer_ = &ctx->AddService<Renderer>(*ctx, std::move(gl));
+        renderer_->ambientLight = {0.2f, 0.2f, 0.2f, 1};
+    }
+
+    Camera* AddCamera(Vec3 position, Vec3 lookAt) {
+        Node* n = ctx->world.CreateNode("Cam");
+        n->SetLocalPosition(position);
+        n->LookAt(lookAt);
+        auto* cam = n->AddComponent<Camera>();
+        cam->backgroundColor = Color::black();
+        return cam;
+    }
+
+    MeshRenderer* AddMesh(std::shared_ptr<Mesh> mesh, const std::string& material, Color color,
+                          Vec3 position, Vec3 scale, bool unlit = false) {
+        Node* n = ctx->world.CreateNode(material);
+        n->SetLocalPosition(position);
+        n->SetLocalScale(scale);
+        auto* r = n->AddComponent<MeshRenderer>();
+        r->mesh = std::move(mesh);
+        r->material = renderer_->GetMaterial(material);
+        r->material->color = color;
+        r->material->unlit = unlit;
+        r->material->rim = 0;
+        r->material->shininess = 0;
+        return r;
+    }
+
+    // The frame's pixel at (x, y), y counted from the top.
+    Color32 Pixel(int x, int y) {
+        int w = 0, h = 0;
+        std::vector<uint8_t> rgba;
+        EXPECT_TRUE(renderer_->backend().ReadPixels(w, h, rgba));
+        if (x < 0 || y < 0 || x >= w || y >= h) return {};
+        size_t i = (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
+        return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
+    }
+
+    Color32 PixelAt(const Camera& cam, Vec3 world) {
+        Vec3 p = cam.WorldToScreenPoint(world);
+        return Pixel(static_cast<int>(p.x), kHeight - 1 - static_cast<int>(p.y));
+    }
+
+    Screen* screen_ = nullptr;
+    Renderer* renderer_ = nullptr;
+};
+
+int Brightness(Color32 c) {
+    return c.r + c.g + c.b;
+}
+
+TEST_F(GlLook, APictureOnAMeshStandsTheRightWayUp) {
+    AddCamera({0, 0, 0}, {0, 0, 1});
+    // Two rows from the top: red above, blue below.
+    const uint8_t rgba[16] = {255, 0, 0, 255, 255, 0, 0, 255, 0, 0, 255, 255, 0, 0, 255, 255};
+    auto* quad = AddMesh(Meshes::Quad(), "Picture", Color::white(), {0, 0, 2}, {2, 2, 1}, true);
+    quad->material->mainTexture = Texture::Create("TwoRows", 2, 2, rgba);
+    renderer_->Render();
+    Color32 upper = Pixel(kWidth / 2, kHeight / 2 - 20),
+            lower = Pixel(kWidth / 2, kHeight / 2 + 20);
+    EXPECT_GT(upper.r, 200);
+    EXPECT_LT(upper.b, 60);
+    EXPECT_GT(lower.b, 200);
+    EXPECT_LT(lower.r, 60);
+}
+
+TEST_F(GlLook, ClosedMeshesHideTheirBackFacesOpenOnesShowBoth) {
+    AddCamera({0, 0, 0}, {0, 0, 1});
+    // The camera stands inside a box: only its back faces are in view.
+    auto* box = AddMesh(Meshes::Box(), "Inside", Color::green(), {0, 0, 0}, {4, 4, 4}, true);
+    ASSERT_TRUE(box->mesh->closed);
+    renderer_->Render();
+    EXPECT_EQ(Brightness(Pixel(kWidth / 2, kHeight / 2)), 0);
+    box->mesh->closed = false;
+    renderer_->Render();
+    EXPECT_GT(Pixel(kWidth / 2, kHeight / 2).g, 200);
+}
+
+TEST_F(GlLook, TheSunsShadowFallsUnderARaisedBoxOnLevelsWithShadows) {
+    Camera* cam = AddCamera({0, 3, -2}, {0, 0, 4});
+    AddMesh(Meshes::Box(), "Ground", Color::white(), {0, -0.1f, 4}, {20, 0.2f, 20});
+    AddMesh(Meshes::Box(), "Raised", Color::white(), {2, 1.5f, 4}, {1, 1, 1});
+    Node* sun = ctx->world.CreateNode("Sun");
+    sun->SetLocalEulerAngles({90, 0, 0});  // straight down
+    auto* light = sun->AddComponent<Light>();
+    light->type = LightType::Directional;
+    light->shadows = true;
+
+    renderer_->Render();
+    int under = Brightness(PixelAt(*cam, {2, 0, 4})), open = Brightness(PixelAt(*cam, {-2, 0, 4}));
+    EXPECT_LT(under * 2, open) << "under " << under << ", in the open " << open;
+
+    screen_->SetQualityLevel(0);  // no shadows on the lowest level
+    renderer_->Render();
+    under = Brightness(PixelAt(*cam, {2, 0, 4}));
+    open = Brightness(PixelAt(*cam, {-2, 0, 4}));
+    EXPECT_NEAR(under, open, 12);
+}
+
+TEST_F(GlLook, TheSkyRunsFromTheHorizonUpAndOnlyWhileTheSceneHasOne) {
+    AddCamera({0, 1, 0}, {0, 1, 10});
+    Node* air = ctx->world.CreateNode("Air");
+    auto* sky = air->AddComponent<Sky>();
+    sky->horizon = {1, 0.5f, 0, 1};
+    sky->zenith = {0, 0, 1, 1};
+    renderer_->Render();
+    Color32 top = Pixel(kWidth / 2, 0), middle = Pixel(kWidth / 2, kHeight / 2);
+    EXPECT_GT(top.b, middle.b + 60);
+    EXPECT_GT(middle.r, top.r + 60);
+    // Without a sky the camera clears to its own colour.
+    ctx->world.Destroy(air);
+    runner->Step(1.0f / 60);  // the destroy takes effect at the frame's end
+    renderer_->Render();
+    EXPECT_EQ(Brightness(Pixel(kWidth / 2, 0)), 0);
+}
+
+TEST_F(GlLook, DistantSurfacesFadeIntoTheFogAndWaterMovesWithTime) {
+    AddCamera({0, 1, 0}, {0, 1, 10});
+    Node* air = ctx->world.CreateNode("Air");
+    auto* sky = air->AddComponent<Sky>();
+    sky->fogColor = {1, 0, 0, 1};
+    sky->fogDensity = 0.05f;
+    AddMesh(Meshes::Box(), "Far", Color::blue(), {0, 1, 80}, {20, 20, 1}, true);
+    renderer_->Render();
+    Color32 far = Pixel(kWidth / 2, kHeight / 2);
+    EXPECT_GT(far.r, 200);  // 80 units into a thick fog: nearly all fog
+    EXPECT_LT(far.b, 60);
+    sky->fogDensity = 0;
+    renderer_->Render();
+    EXPECT_GT(Pixel(kWidth / 2, kHeight / 2).b, 200);
+
+    // A sheet of water below the eye: its ripples and texture drift from frame to frame.
+    auto* water =
+        AddMesh(Meshes::Box(), "Pool", {0.2f, 0.5f, 0.8f, 0.6f}, {0, 0, 6}, {8, 0.02f, 8});
+    water->material->water = true;
+    water->material->transparent = true;
+    water->material->shininess = 0.9f;
+    water->material->mainTexture = SurfaceTextures::Get(*renderer_, "water");
+    Node* sun = ctx->world.CreateNode("Sun");
+    sun->SetLocalEulerAngles({40, 180, 0});
+    sun->AddComponent<Light>()->type = LightType::Directional;
+    runner->Step(0.5f);
+    std::vector<Color32> before, after;
+    for (int x = 20; x < kWidth; x += 20)
+        before.push_back(Pixel(x, kHeight - 10));
+    runner->Step(0.5f);
+    for (int x = 20; x < kWidth; x += 20)
+        after.push_back(Pixel(x, kHeight - 10));
+    EXPECT_NE(before, after);
+}
+
+}  // namespace
+}  // namespace sf::test
