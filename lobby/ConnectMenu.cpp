@@ -6,6 +6,7 @@
 #include "core/GameSettings.h"
 #include "core/NetVocabulary.h"
 #include "core/Props.h"
+#include "hud/RoomUI.h"
 #include "match/RoomController.h"
 #include "platform/engine/Context.h"
 #include "platform/engine/Node.h"
@@ -187,6 +188,9 @@ void ConnectMenu::Loaded() {
                     " gave no match controller");
         return;
     }
+    // The HUD sits above the match in the module order, so the match's template cannot carry
+    // it; the controller takes it from its node when it starts.
+    if (!rcNode->GetComponent<RoomUI>()) rcNode->AddComponent<RoomUI>();
     rc->welcomeCamera = camera;
     handedOver = rc;
 

@@ -9,9 +9,9 @@
 #include "core/GameSettings.h"
 #include "core/NetVocabulary.h"
 #include "core/Props.h"
-#include "hud/RoomUI.h"
 #include "match/BuyMenu.h"
 #include "match/MultiplayerChat.h"
+#include "match/RoomHud.h"
 #include "match/Scoreboard.h"
 #include "platform/engine/Context.h"
 #include "platform/engine/Node.h"
@@ -81,6 +81,7 @@ void RoomController::Awake() {
     Method(net::PostActivityRemoteWeapons, &RoomController::PostActivityRemoteWeapons);
     Method("RefreshPing", &RoomController::RefreshPing);
     if (sf::NetworkClient* net = Net()) net->AddListener(this);
+    RegisterIn(context());
 }
 
 void RoomController::Start() {
@@ -89,6 +90,11 @@ void RoomController::Start() {
 
 void RoomController::OnDestroy() {
     if (sf::NetworkClient* net = Net()) net->RemoveListener(this);
+    UnregisterIn(context());
+}
+
+void RoomController::AddOtherPlayer(PlayerNetwork* copy) {
+    if (copy) otherPlayers.push_back(copy);
 }
 
 sf::Routine RoomController::StartUp() {
@@ -124,7 +130,7 @@ sf::Routine RoomController::StartUp() {
     if (sb) sb->rc = this;
     bm = node()->GetComponent<BuyMenu>();
     xml = node()->GetComponent<xmlReader>();
-    ru = node()->GetComponent<RoomUI>();
+    ru = node()->GetComponent<RoomHud>();
     audioSource = node();
     if (xml) xml->currentLanguage = prefs.GetInt(languagesPrefsName, 0);
     if (!welcomeCamera) welcomeCamera = context().world.Find("WelcomeCamera");
@@ -361,10 +367,7 @@ void RoomController::ResetRoundFlags() {
     gs.AnimOn = gs.TimeOff = gs.C4Diffuse = false;
     gs.MoveOn = true;
     gs.WinTeam.clear();
-    if (ru) {
-        ru->C4Create = 0;
-        ru->DiffuseCreate = 0;
-    }
+    if (ru) ru->ResetBombProgress();
 }
 
 void RoomController::RefillNormalSpawns() {

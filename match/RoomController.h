@@ -16,6 +16,7 @@
 #include "platform/engine/Value.h"
 #include "platform/net/NetworkListener.h"
 #include "platform/net/RoomTypes.h"
+#include "player/PlayerRoster.h"
 
 namespace sf {
 class Node;
@@ -29,10 +30,10 @@ class MultiplayerChat;
 class OptionsSettings;
 class Scoreboard;
 class BuyMenu;
-class RoomUI;
+class RoomHud;
 class xmlReader;
 
-class RoomController : public sf::Component, public sf::NetworkListener {
+class RoomController : public sf::Component, public sf::NetworkListener, public PlayerRoster {
 public:
     RoomController();
     ~RoomController() override;
@@ -130,7 +131,8 @@ public:
     sf::Ref<FPSMouseLook> cameraMouseLook;
     sf::Ref<Scoreboard> sb;
     sf::Ref<BuyMenu> bm;
-    sf::Ref<RoomUI> ru;
+    // The HUD on this node (a module above the match: reached through its interface).
+    RoomHud* ru = nullptr;
     // Sound sources are the nodes that carry them.
     sf::Ref<sf::Node> audioSource;
     sf::Ref<xmlReader> xml;
@@ -190,6 +192,9 @@ public:
                                    const sf::ValueTable& changes) override;
     void OnRoomPropertiesChanged(const sf::ValueTable& changes) override;
     void OnLeftRoom() override;
+
+    // A copy of another player's object was set up here.
+    void AddOtherPlayer(PlayerNetwork* copy) override;
 
 private:
     sf::Routine StartUp();

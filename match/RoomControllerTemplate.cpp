@@ -1,7 +1,6 @@
 // Builder of the "_RoomController" template (see RoomControllerTemplate.h).
 #include "match/RoomControllerTemplate.h"
 
-#include "hud/RoomUI.h"
 #include "match/BuyMenu.h"
 #include "match/MultiplayerChat.h"
 #include "match/RoomController.h"
@@ -16,9 +15,9 @@ void RegisterRoomControllerTemplate() {
     sf::Templates::RegisterGlobal(kRoomControllerTemplate, [](sf::Context& context) {
         sf::Node* root = context.world.CreateNode(kRoomControllerTemplate);
         root->AddComponent<sf::NetworkIdentity>();
-        // Siblings first, so the controller finds them all when it starts.
+        // Siblings first, so the controller finds them all when it starts. The HUD belongs to a
+        // module above the match: the lobby's hand-over adds it (ConnectMenu).
         root->AddComponent<xmlReader>();
-        root->AddComponent<RoomUI>();
         root->AddComponent<MultiplayerChat>();
         root->AddComponent<Scoreboard>();
         root->AddComponent<BuyMenu>();

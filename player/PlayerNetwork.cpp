@@ -8,8 +8,6 @@
 #include "core/GameSettings.h"
 #include "core/NetVocabulary.h"
 #include "core/Props.h"
-#include "match/BuyMenu.h"
-#include "match/RoomController.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Context.h"
 #include "platform/engine/Node.h"
@@ -19,6 +17,7 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/Text.h"
 #include "player/HitBox.h"
+#include "player/PlayerRoster.h"
 #include "weapons/FPSController.h"
 #include "weapons/FPSMouseLook.h"
 #include "weapons/PlayerWeapons.h"
@@ -70,10 +69,6 @@ const sf::NetPlayer* PlayerNetwork::Owner() const {
     return client->FindPlayer(identity->ownerNumber());
 }
 
-RoomController* PlayerNetwork::Room() const {
-    return GameSettings::Get().rc.Get();
-}
-
 bool PlayerNetwork::isLocal() const {
     sf::NetworkIdentity* identity = Identity();
     return identity && identity->isMine();
@@ -86,8 +81,6 @@ void PlayerNetwork::Update() {
         Enable(rs.Get(), false);
         Enable(fbes.Get(), false);
     }
-    RoomCk = context().world.Find("_RoomController(Clone)");
-    bm = RoomCk ? RoomCk->GetComponent<BuyMenu>() : nullptr;
     const sf::NetPlayer* owner = Owner();
     playerTeam = owner ? props::IntOr(owner->properties, net::Team, TeamNone) : TeamNone;
     if (playerTeam == TeamA || playerTeam == TeamB) ChooseTeamModels(playerTeam);
@@ -242,7 +235,8 @@ void PlayerNetwork::WeaponsSelect() {
         SetupShield(headHitBoxes);
         SetupShield(torsoHitBoxes);
         SetupShield(limbsHitBoxes);
-        if (RoomController* room = Room()) room->otherPlayers.push_back(this);
+        if (PlayerRoster* roster = context().InstanceSlot<PlayerRoster>())
+            roster->AddOtherPlayer(this);
         StopRoutine("ShieldOnNow");
         StartRoutine("ShieldOnNow", ShieldOnNow());
     }
