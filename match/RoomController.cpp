@@ -9,10 +9,12 @@
 #include "core/GameSettings.h"
 #include "core/NetVocabulary.h"
 #include "core/Props.h"
+#include "match/AnnouncerSounds.h"
 #include "match/BuyMenu.h"
 #include "match/MultiplayerChat.h"
 #include "match/RoomHud.h"
 #include "match/Scoreboard.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/engine/Context.h"
 #include "platform/engine/Node.h"
 #include "platform/net/NetworkClient.h"
@@ -196,6 +198,7 @@ sf::Routine RoomController::StartUp() {
     }
     AddReport(actionReports, gs.actionReportsLimit, "", LocalNickname() + Text("button65"), "", 0,
               0);
+    gs.updateActionReports = true;
     InvokeRepeating("RefreshPing", 3.5f, 3.5f);
     gs.currentGameMode = currentGameMode;
     co_await sf::WaitForEndOfFrame();
@@ -276,6 +279,14 @@ void RoomController::ResetWelcomeCamera() {
     }
 }
 
+void RoomController::PlayAnnouncer(const std::string& clipName) {
+    sf::Node* announcer = Live(VexmoorX);
+    auto* source = announcer ? announcer->GetComponent<sf::AudioSource>() : nullptr;
+    if (!source) return;
+    if (auto clip = MatchClip(context(), clipName)) source->PlayOneShot(clip);
+    lastAnnouncement = clipName;
+}
+
 void RoomController::AssignLookTarget(sf::Node* target) {
     if (cameraMouseLook) cameraMouseLook->AssignTarget(target);
 }
@@ -292,7 +303,7 @@ void RoomController::PrepareRespawn(int team, bool wasSwitched, bool ResetOn) {
     if (wasSwitched) {
         showScoreBoard = showBuyMenu = showOptions = false;
     } else {
-        // The announcer's death sound plays here once the audio module exists.
+        PlayAnnouncer(KillNormalDie);
         if (bm) bm->ResetSelectedWeapons();
     }
 
@@ -360,14 +371,28 @@ sf::Routine RoomController::PrepareRespawnCoroutine() {
     }
 }
 
-void RoomController::ResetRoundFlags() {
+void RoomController::ResetSpawnFlags() {
     GameSettings& gs = GameSettings::Get();
-    DiffuseCreateUI = C4XTag = C4Tag = DiffuseTag = CashOn = false;
-    gs.C4CreateUI = gs.mobileFiring = gs.mobileCrounch = gs.C4on = gs.Diffuse = gs.C4idle = false;
-    gs.AnimOn = gs.TimeOff = gs.C4Diffuse = false;
+    DiffuseCreateUI = C4XTag = C4Tag = DiffuseTag = false;
+    gs.C4CreateUI = gs.mobileFiring = gs.mobileCrounch = gs.C4idle = gs.AnimOn = false;
     gs.MoveOn = true;
-    gs.WinTeam.clear();
     if (ru) ru->ResetBombProgress();
+}
+
+void RoomController::NewBombRound() {
+    GameSettings& gs = GameSettings::Get();
+    // The bomb by its fixed identity; the box by what it is, never by a name a peer can take.
+    sf::World& world = context().world;
+    if (sf::NetworkClient* net = Net())
+        if (sf::NetworkIdentity* bomb = net->FindObject(net::PlantedBombViewId))
+            world.Destroy(bomb->node());
+    for (sf::Node* box : world.FindAllWithTag("C4Box"))
+        if (box->name == "C4Box(Clone)" && !box->GetComponent<PlayerNetwork>()) world.Destroy(box);
+    CashOn = false;
+    gs.C4on = gs.Diffuse = gs.TimeOff = gs.C4Diffuse = false;
+    gs.WinTeam.clear();
+    RefillNormalSpawns();
+    ResetSpawnFlags();
 }
 
 void RoomController::RefillNormalSpawns() {
@@ -395,9 +420,10 @@ sf::Node* RoomController::TakeNormalPoint(std::vector<sf::Ref<sf::Node>>& unused
 sf::Node* RoomController::ChooseSpawnPoint(int team) {
     if (currentGameMode == net::ModeTdm) {
         const auto& list = team == TeamA ? teamASpawnPoints : teamBSpawnPoints;
+        // The body of the last life goes before the next one comes.
+        DestroyOurPlayer();
         if (list.empty()) return nullptr;
-        // The last listed point is never chosen; with one point the range is empty and gives 0.
-        int i = random().Range(0, static_cast<int>(list.size()) - 1);
+        int i = random().Range(0, static_cast<int>(list.size()));
         return Live(list[static_cast<size_t>(i)]);
     }
     if (currentGameMode == net::ModeNormal) {
@@ -406,13 +432,12 @@ sf::Node* RoomController::ChooseSpawnPoint(int team) {
         return team == TeamA ? TakeNormalPoint(spawnA, teamANormalPoints)
                              : TakeNormalPoint(spawnB, teamBNormalPoints);
     }
-    // Free-for-all: one index over both lists, |r| for 2 - N <= r <= N - 3.
+    // Free-for-all: one uniform index over both lists, team A's first.
     DestroyOurPlayer();
     int a = static_cast<int>(teamASpawnPoints.size());
     int n = a + static_cast<int>(teamBSpawnPoints.size());
     if (n == 0) return nullptr;
-    int i = 0;
-    if (n > 2) i = std::abs(random().Range(2 - n, n - 2));
+    int i = random().Range(0, n);
     return Live(i < a ? teamASpawnPoints[static_cast<size_t>(i)]
                       : teamBSpawnPoints[static_cast<size_t>(i - a)]);
 }
@@ -421,12 +446,9 @@ void RoomController::SpawnPlayer(int team) {
     sf::NetworkClient* net = Net();
     SoundBas = 0;
 
-    if (currentGameMode == net::ModeNormal) {
-        sf::World& world = context().world;
-        if (sf::Node* bomb = world.Find("C4n(Clone)")) world.Destroy(bomb);
-        if (sf::Node* box = world.Find("C4Box(Clone)")) world.Destroy(box);
-        ResetRoundFlags();
-    }
+    // A spawn resets the local player's own bomb-round state; the round's (the planted bomb,
+    // the dropped box, the decided flags) goes only when a new round begins (NewBombRound).
+    if (currentGameMode == net::ModeNormal) ResetSpawnFlags();
 
     if (team != TeamA && team != TeamB) {
         ResetWelcomeCamera();
@@ -724,12 +746,9 @@ void RoomController::OnRoomPropertiesChanged(const sf::ValueTable& /*changes*/) 
         previousGameStatus = currentGameStatus;
     } else if (currentGameStatus == StatusRunning && previousGameStatus != StatusRunning &&
                (!normal || previousGameStatus >= 1)) {
-        if (normal) {
-            // Every client starts the round afresh, spectating or not, so that the round
-            // flags and the unused spawn points never carry over.
-            RefillNormalSpawns();
-            ResetRoundFlags();
-        }
+        // Every client starts the round afresh, spectating or not, so that the round flags,
+        // the bomb and the unused spawn points never carry over.
+        if (normal) NewBombRound();
         ourTeam = LocalTeamProperty().value_or(TeamNone);
         if (ourTeam == TeamA || ourTeam == TeamB) SpawnPlayer(ourTeam);
         previousGameStatus = StatusRunning;

@@ -137,6 +137,8 @@ public:
     sf::Ref<sf::Node> audioSource;
     sf::Ref<xmlReader> xml;
     sf::Ref<sf::Node> VexmoorX;
+    // The clip last sent to the announcer source.
+    std::string lastAnnouncement;
 
     int timeToPurchase = 0, timeToShield = 0;
     int SoundBas = 0;
@@ -207,8 +209,14 @@ private:
     // Puts the welcome camera at its starting placement and activates it.
     void ResetWelcomeCamera();
     void AssignLookTarget(sf::Node* target);
+    // Plays a clip of this controller's on the announcer source.
+    void PlayAnnouncer(const std::string& clipName);
     void DestroyOurPlayer();
-    void ResetRoundFlags();
+    // The local player's bomb-round flags, reset at every bomb-mode spawn.
+    void ResetSpawnFlags();
+    // A new bomb round: the planted bomb and dropped box go, the round flags and the unused
+    // spawn points start afresh.
+    void NewBombRound();
     void RefillNormalSpawns();
     // Takes a bomb-mode point for this round; falls back to the full list when used up.
     sf::Node* TakeNormalPoint(std::vector<sf::Ref<sf::Node>>& unused,

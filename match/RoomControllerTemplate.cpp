@@ -5,6 +5,7 @@
 #include "match/MultiplayerChat.h"
 #include "match/RoomController.h"
 #include "match/Scoreboard.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/engine/Context.h"
 #include "platform/engine/Node.h"
 #include "platform/net/NetworkIdentity.h"
@@ -22,7 +23,12 @@ void RegisterRoomControllerTemplate() {
         root->AddComponent<Scoreboard>();
         root->AddComponent<BuyMenu>();
         root->AddComponent<OptionsSettings>();
-        root->AddComponent<RoomController>();
+        auto* rc = root->AddComponent<RoomController>();
+        // The announcer: kill words, the death sound, round results.
+        sf::Node* announcer = context.world.CreateNode("Announcer", root);
+        announcer->AddComponent<sf::AudioSource>();
+        rc->VexmoorX = announcer;
+        rc->KillNormalDie = "death";
         return root;
     });
 }

@@ -434,8 +434,7 @@ sf::AudioSource* PlayerNetwork::FootstepSource() const {
 std::shared_ptr<sf::AudioClip> PlayerNetwork::RandomClip(
     const std::vector<std::shared_ptr<sf::AudioClip>>& clips) {
     if (clips.empty()) return nullptr;
-    // The last clip of a list is never drawn.
-    int index = random().Range(0, static_cast<int>(clips.size()) - 1);
+    int index = random().Range(0, static_cast<int>(clips.size()));
     return clips[static_cast<size_t>(index)];
 }
 

@@ -99,8 +99,7 @@ const PlayerSounds& Sounds(sf::Context& ctx) {
     sounds.hit = LoadClip(ctx, "hit");
     for (const char* name : {"step1", "step2", "step3", "step4"})
         if (auto clip = LoadClip(ctx, name)) sounds.steps.push_back(clip);
-    // The last clip of a list is never drawn: the ladder list repeats its first clip there.
-    for (const char* name : {"ladder1", "ladder2", "ladder1"})
+    for (const char* name : {"ladder1", "ladder2"})
         if (auto clip = LoadClip(ctx, name)) sounds.ladder.push_back(clip);
     return sounds;
 }

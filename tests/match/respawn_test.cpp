@@ -5,6 +5,7 @@
 #include <map>
 
 #include "core/NetVocabulary.h"
+#include "match/AnnouncerSounds.h"
 #include "platform/engine/Node.h"
 #include "tests/match/MatchFixture.h"
 
@@ -27,6 +28,20 @@ void Join(MatchFixture& f, int i, int team) {
 }
 
 }  // namespace
+
+TEST(Respawn, ADeathPlaysTheDeathSoundAndAJoinDoesNot) {
+    MatchFixture f(1, net::ModeTdm);
+    ASSERT_TRUE(f.ok());
+    sf::ContextScope scope(f.net[0]);
+    RoomController& rc = f.rc(0);
+    rc.PrepareRespawn(1, true);
+    EXPECT_EQ(rc.lastAnnouncement, "");
+    f.net.StepSeconds(1);
+    rc.PrepareRespawn(-f.local(0).number, false);
+    EXPECT_EQ(rc.lastAnnouncement, rc.KillNormalDie);
+    EXPECT_FALSE(rc.KillNormalDie.empty());
+    EXPECT_TRUE(MatchClip(f.net[0], rc.KillNormalDie));  // the clip exists in the content
+}
 
 TEST(Respawn, CountdownRunsDownAndSpawnsFiveSecondsAfterItStarts) {
     MatchFixture f(2, net::ModeTdm);

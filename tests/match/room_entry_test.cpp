@@ -187,6 +187,15 @@ TEST(RoomEntry, NoticeFeedKeepsTheNewestAndCapsPeerText) {
     EXPECT_LT(feed.back().rightText.size(), 200u);
 }
 
+TEST(RoomEntry, TheEntryNoticeAsksForTheFeedToBeRedrawn) {
+    MatchFixture f(1, net::ModeTdm);
+    ASSERT_TRUE(f.ok());
+    sf::ContextScope scope(f.net[0]);
+    ASSERT_EQ(f.rc(0).actionReports.size(), 1u);
+    EXPECT_EQ(f.rc(0).actionReports[0].middleText.rfind(f.local(0).nickname, 0), 0u);
+    EXPECT_TRUE(GameSettings::Get().updateActionReports);
+}
+
 TEST(RoomEntry, LeavingLoadsTheLoadingSceneAndTellsTheOthers) {
     MatchFixture f(2, net::ModeTdm);
     ASSERT_TRUE(f.ok());

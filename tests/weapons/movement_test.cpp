@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Format.h"
@@ -277,9 +278,13 @@ TEST_F(MovementTest, FootstepsFollowTheMovementState) {
     EXPECT_NEAR(player->stepLength, 3.5f / 6.75f, 1e-4f);
     EXPECT_TRUE(player->IsInvoking("PlayWalkingSoundInvoke"));
     ASSERT_TRUE(steps->clip);
-    // Any step clip but the last one of the list.
-    auto& list = player->walkingSounds;
-    EXPECT_NE(std::find(list.begin(), list.end() - 1, steps->clip), list.end() - 1);
+    // Every step clip of the list comes up, the last one too.
+    std::set<const AudioClip*> drawn;
+    for (int i = 0; i < 200; ++i) {
+        player->PlayWalkingSoundInvoke();
+        drawn.insert(steps->clip.get());
+    }
+    EXPECT_EQ(drawn.size(), player->walkingSounds.size());
 
     gs().mobileCrounch = true;
     Step(2);
