@@ -551,32 +551,32 @@ void RoomController::RefreshPing() {
 
 void RoomController::SpectatorCamera() {
     sf::NetworkClient* net = Net();
-    sf::World& world = context().world;
     int inTeams = PlayersInTeams();
 
-    // Who may be followed: live players by their objects' names, or the live bots.
+    // Who may be followed: live players' objects, found by their owners' numbers (nicknames
+    // are peer text), or the live bots.
     if (FollowCamAll.empty() || inTeams > 1 || !HasBots()) {
         auto visit = [&](const std::vector<sf::NetPlayer>& team) {
             for (const sf::NetPlayer& p : team) {
                 const sf::NetPlayer* now = net ? net->FindPlayer(p.number) : nullptr;
                 const sf::ValueTable& table = now ? now->properties : p.properties;
                 auto hp = props::Int(table, net::PlayerHP);
+                bool alive = hp && *hp > 0;
                 bool present = false;
                 for (size_t i = FollowCamAll.size(); i-- > 0;) {
                     sf::Node* entry = Live(FollowCamAll[i]);
                     if (!entry) {
                         FollowCamAll.erase(FollowCamAll.begin() + static_cast<std::ptrdiff_t>(i));
-                    } else if (entry->name == p.nickname) {
-                        if (hp && *hp > 0) {
+                    } else if (OwnerOf(entry) == p.number) {
+                        if (alive)
                             present = true;
-                        } else {
+                        else
                             FollowCamAll.erase(FollowCamAll.begin() +
                                                static_cast<std::ptrdiff_t>(i));
-                        }
                     }
                 }
-                if (hp && *hp > 0 && !present)
-                    if (sf::Node* body = world.Find(p.nickname)) FollowCamAll.push_back(body);
+                if (alive && !present)
+                    if (sf::Node* body = PlayerObjectOf(p.number)) FollowCamAll.push_back(body);
             }
         };
         visit(teamAPlayers);
@@ -609,6 +609,21 @@ void RoomController::SpectatorCamera() {
             anchor = player->CameraFollow.Get();
     }
     if (anchor) cam->SetPositionAndRotation(anchor->position(), anchor->rotation());
+}
+
+int RoomController::OwnerOf(const sf::Node* body) {
+    if (!body || !body->GetComponent<PlayerNetwork>()) return 0;
+    auto* identity = body->GetComponent<sf::NetworkIdentity>();
+    return identity ? identity->ownerNumber() : 0;
+}
+
+sf::Node* RoomController::PlayerObjectOf(int number) const {
+    if (number <= 0) return nullptr;
+    // The newest object of that owner: a body on its way out is not followed.
+    sf::Node* found = nullptr;
+    for (PlayerNetwork* player : context().world.FindComponents<PlayerNetwork>())
+        if (OwnerOf(player->node()) == number) found = player->node();
+    return found;
 }
 
 void RoomController::NextFollowCam() {

@@ -164,6 +164,10 @@ public:
     void GetTeamScores();
     // Spectator camera of bomb mode, run by the physics step.
     void SpectatorCamera();
+    // The player object owned by a player number on this client, or nullptr.
+    sf::Node* PlayerObjectOf(int number) const;
+    // The owner's number of a player object; 0 for anything else.
+    static int OwnerOf(const sf::Node* body);
     // The overlay's "CAMERA" button: follow the next entry of FollowCamAll.
     void NextFollowCam();
     // The scoreboard's leave button.
