@@ -80,7 +80,7 @@ TEST_F(MovementTest, BombRoundsKeepTheLastStickInputUntilMovementIsAllowed) {
     EXPECT_GT(Feet().z - from.z, 2.0f);
 }
 
-TEST_F(MovementTest, CrouchingLowersTheCapsuleAndStandingRaisesTheView) {
+TEST_F(MovementTest, CrouchingLowersTheCapsuleAndViewAndStandingRestoresBoth) {
     Floor();
     ASSERT_TRUE(Spawn({0, 0.1f, 0}));
     ASSERT_TRUE(Land());
@@ -104,8 +104,11 @@ TEST_F(MovementTest, CrouchingLowersTheCapsuleAndStandingRaisesTheView) {
     StepSeconds(1);
     EXPECT_FALSE(movement->isCrouching);
     EXPECT_NEAR(Capsule()->height, 2.0f, 1e-4f);
-    // The view goes up to 1.61 times its height at set-up, not back to it.
-    EXPECT_NEAR(view->localPosition().y, eye * 1.61f, 0.011f);
+    // Standing returns the view to the eye height of the spawn, next to the head hit box.
+    EXPECT_NEAR(view->localPosition().y, eye, 0.011f);
+    ASSERT_FALSE(player->headHitBoxes.empty());
+    float head = player->headHitBoxes[0]->node()->position().y - player->node()->position().y;
+    EXPECT_NEAR(eye, head, 0.1f);
     EXPECT_EQ(movement->walkSpeed, 6.75f);
 }
 
@@ -142,6 +145,60 @@ TEST_F(MovementTest, NoStandingUpUnderALowCeiling) {
     StepSeconds(0.3f);
     EXPECT_FALSE(movement->isCrouching);
     EXPECT_NEAR(Feet().y, floorY, 0.02f);
+}
+
+TEST_F(MovementTest, TheStandUpCheckSweepsToTheStandingTop) {
+    Floor();
+    ASSERT_TRUE(Spawn({0, 0.1f, 0}));
+    ASSERT_TRUE(Land());
+    gs().mobileCrounch = true;
+    StepSeconds(0.5f);
+    ASSERT_TRUE(movement->isCrouching);
+    float top = movement->defaultControllerHeight;
+    struct Case {
+        const char* name;
+        Vec3 centre, size;
+        bool canStand;
+    };
+    const Case cases[] = {
+        {"nothing above", {0, 20, 0}, {1, 1, 1}, true},
+        {"ceiling just below the standing top", {0, top - 0.02f + 0.15f, 0}, {4, 0.3f, 4}, false},
+        {"ceiling clear of the standing top", {0, top + 0.15f + 0.15f, 0}, {4, 0.3f, 4}, true},
+        // A beam the crouched head is already inside: a sweep alone would miss it.
+        {"beam at the crouched head", {0, top / 1.5f - 0.3f, 0}, {4, 0.2f, 0.3f}, false},
+        {"wall beside the player", {0.4f + 0.5f, 1, 0}, {1, 4, 4}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BoxCollider* box = Box("Obstacle", c.centre, c.size);
+        Step();
+        EXPECT_EQ(movement->CanGetUp(), c.canStand);
+        ctx().world.Destroy(box->node());
+        Step();
+    }
+}
+
+TEST_F(MovementTest, StandingUpInWaterKeepsTheWaterSpeed) {
+    Floor();
+    ASSERT_TRUE(Spawn({0, 0.1f, -6}));
+    ASSERT_TRUE(Land());
+    Hold(FireType::Knife);
+    Box("Water", {0, 1, 0}, {6, 2, 6}, true, "Sea");
+    movement->node()->SetPosition({0, 0.1f, 0});
+    Step(3);
+    for (bool* press : {&gs().mobileCrounch, &gs().mobileJumping}) {
+        gs().mobileCrounch = true;
+        StepSeconds(0.3f);
+        ASSERT_TRUE(movement->isCrouching);
+        *press = true;  // a crouch or a jump press stands up
+        StepSeconds(0.5f);
+        EXPECT_FALSE(movement->isCrouching);
+        EXPECT_EQ(movement->walkSpeed, 3.0f);
+    }
+    // Out of the water the weapon's speed returns.
+    movement->node()->SetPosition({0, 0.1f, 10});
+    Step(4);
+    EXPECT_EQ(movement->walkSpeed, 7.1f);
 }
 
 TEST_F(MovementTest, AJumpRisesToTheHeightOfItsSpeed) {
