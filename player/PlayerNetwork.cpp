@@ -15,7 +15,9 @@
 #include "platform/net/NetworkIdentity.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiCanvas.h"
 #include "player/HitBox.h"
 #include "player/PlayerRoster.h"
 #include "weapons/FPSController.h"
@@ -31,7 +33,8 @@ constexpr int kIgnoreRaycastLayer = 2;
 constexpr float kShieldSeconds = 4;
 constexpr float kMoveHoldSeconds = 4;
 constexpr float kLabelHeight = 2.6f;
-const Vec3 kLabelOffScreen{-350, -350, 0};
+// Canvas units: well outside the screen.
+const sf::Vec2 kLabelOffScreen{-350, -350};
 
 bool Finite(Vec3 v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
@@ -169,17 +172,27 @@ void PlayerNetwork::PlaceNameLabel() {
         return;
     }
     label->SetActive(true);
+    // The view the player looks through changes (overview, own first-person camera): a
+    // camera that is switched off gives way to the engine's main camera of now.
+    if (!mainCamera || !mainCamera->isActiveAndEnabled()) {
+        mainCamera = sf::Camera::main();
+        mainCameraT = mainCamera ? mainCamera->node() : nullptr;
+    }
     sf::Camera* camera = mainCamera.Get();
     if (camera && camera->isActiveAndEnabled() && mainCameraT) {
         Vec3 own = node()->position();
         offset = Vec3::Distance(mainCameraT->position(), own) / 50;
         screenPos = camera->WorldToViewportPoint(own + Vec3(0, kLabelHeight + offset, 0));
-        label->SetPosition(screenPos.z > 0 ? Vec3(screenPos.x, screenPos.y, 0) : kLabelOffScreen);
-        label->SetRotation(sf::Quat::identity());
-    }
-    if (!mainCamera) {
-        mainCamera = sf::Camera::main();
-        mainCameraT = mainCamera ? mainCamera->node() : nullptr;
+        // The label lives on a screen-space canvas: viewport fractions become canvas units.
+        auto* rect = label->GetComponent<sf::RectTransform>();
+        auto* canvas = label->GetComponentInParent<sf::UiCanvas>();
+        if (rect && canvas) {
+            sf::Vec2 size = canvas->size();
+            rect->anchoredPosition = screenPos.z > 0
+                                         ? sf::Vec2(screenPos.x * size.x, screenPos.y * size.y)
+                                         : kLabelOffScreen;
+        }
+        label->SetLocalRotation(sf::Quat::identity());
     }
 }
 
