@@ -19,6 +19,7 @@
 #include "platform/engine/Node.h"
 #include "platform/net/NetworkClient.h"
 #include "platform/net/NetworkIdentity.h"
+#include "platform/render/Camera.h"
 #include "player/PlayerNetwork.h"
 #include "settings/OptionsSettings.h"
 #include "settings/xmlReader.h"
@@ -272,7 +273,40 @@ void RoomController::JoinedTeam(int team) {
                  {"", LocalNickname() + Text("button73"), right, 0, rightCode});
 }
 
+void RoomController::HandOverToFirstPerson() {
+    sf::Node* welcome = Live(welcomeCamera);
+    auto* overview = welcome ? welcome->GetComponent<sf::Camera>() : nullptr;
+    std::vector<sf::Camera*> own =
+        ourPlayer->node()->GetComponentsInChildren<sf::Camera>(/*includeInactive=*/true);
+    // The first-person cameras clear to the map's sky, which the overview camera carries.
+    if (overview)
+        for (sf::Camera* camera : own) {
+            camera->clearFlags = overview->clearFlags;
+            camera->backgroundColor = overview->backgroundColor;
+        }
+    // The first-person view shows from the player object's set-up on; the overview stays on
+    // until then, so that no frame goes without a camera.
+    handingOverView = !own.empty();
+    if (!handingOverView && welcome) welcome->SetActive(false);
+}
+
+void RoomController::FinishViewHandOver() {
+    if (!handingOverView) return;
+    sf::Node* welcome = Live(welcomeCamera);
+    if (!ourPlayer || !welcome || !welcome->activeSelf()) {
+        handingOverView = false;
+        return;
+    }
+    for (sf::Camera* camera : ourPlayer->node()->GetComponentsInChildren<sf::Camera>())
+        if (camera->isActiveAndEnabled()) {
+            welcome->SetActive(false);
+            handingOverView = false;
+            return;
+        }
+}
+
 void RoomController::ResetWelcomeCamera() {
+    handingOverView = false;
     if (sf::Node* cam = Live(welcomeCamera)) {
         cam->SetPositionAndRotation(defaultCamPos, defaultCamRot);
         cam->SetActive(true);
@@ -339,9 +373,11 @@ void RoomController::PrepareRespawn(int team, bool wasSwitched, bool ResetOn) {
             if (cam) cam->SetPosition(ourPlayer->node()->position());
             if (!target) target = ourPlayer->playerAudio.Get();
         }
+        handingOverView = false;
         if (cam) cam->SetActive(true);
         AssignLookTarget(target);
     } else if (sf::Node* cam = Live(welcomeCamera)) {
+        handingOverView = false;
         cam->SetActive(true);
     }
 
@@ -460,7 +496,7 @@ void RoomController::SpawnPlayer(int team) {
         ourPlayer = body ? body->GetComponent<PlayerNetwork>() : nullptr;
         if (ourPlayer) {
             if (bm) bm->lastSelectedWeapon = 1;
-            if (sf::Node* cam = Live(welcomeCamera)) cam->SetActive(false);
+            HandOverToFirstPerson();
             StopRoutine("PurchaseTimer");
             StartRoutine("PurchaseTimer", PurchaseTimer());
             StopRoutine("ShieldTimer");
@@ -680,6 +716,7 @@ void RoomController::AgeFeed(std::vector<ActionReport>& feed, bool& changedFlag)
 
 void RoomController::Update() {
     if (!doneSetup) return;
+    FinishViewHandOver();
     GameSettings& gs = GameSettings::Get();
     if (!ourPlayer) C4Tag = DiffuseTag = C4XTag = false;
     if (os) os->SetEnabled(showOptions);

@@ -212,6 +212,11 @@ private:
     bool HasBots() const { return !teamABots.empty() || !teamBBots.empty(); }
     // Puts the welcome camera at its starting placement and activates it.
     void ResetWelcomeCamera();
+    // A spawn: the player's cameras take the map's sky, and the overview stays on until the
+    // first-person view shows (FinishViewHandOver, every frame).
+    void HandOverToFirstPerson();
+    void FinishViewHandOver();
+    bool handingOverView = false;
     void AssignLookTarget(sf::Node* target);
     // Plays a clip of this controller's on the announcer source.
     void PlayAnnouncer(const std::string& clipName);
