@@ -133,7 +133,7 @@ sf::Routine RoomController::StartUp() {
     if (sb) sb->rc = this;
     bm = node()->GetComponent<BuyMenu>();
     xml = node()->GetComponent<xmlReader>();
-    ru = node()->GetComponent<RoomHud>();
+    if (auto* hud = node()->GetComponent<RoomHud>()) ru = dynamic_cast<sf::Component*>(hud);
     audioSource = node();
     if (xml) xml->currentLanguage = prefs.GetInt(languagesPrefsName, 0);
     if (!welcomeCamera) welcomeCamera = context().world.Find("WelcomeCamera");
@@ -412,7 +412,7 @@ void RoomController::ResetSpawnFlags() {
     DiffuseCreateUI = C4XTag = C4Tag = DiffuseTag = false;
     gs.C4CreateUI = gs.mobileFiring = gs.mobileCrounch = gs.C4idle = gs.AnimOn = false;
     gs.MoveOn = true;
-    if (ru) ru->ResetBombProgress();
+    if (auto* hud = dynamic_cast<RoomHud*>(ru.Get())) hud->ResetBombProgress();
 }
 
 void RoomController::NewBombRound() {

@@ -131,8 +131,9 @@ public:
     sf::Ref<FPSMouseLook> cameraMouseLook;
     sf::Ref<Scoreboard> sb;
     sf::Ref<BuyMenu> bm;
-    // The HUD on this node (a module above the match: reached through its interface).
-    RoomHud* ru = nullptr;
+    // The HUD on this node; it belongs to a module above the match and is reached through
+    // its RoomHud interface.
+    sf::Ref<sf::Component> ru;
     // Sound sources are the nodes that carry them.
     sf::Ref<sf::Node> audioSource;
     sf::Ref<xmlReader> xml;

@@ -10,6 +10,7 @@
 #include "core/GameSettings.h"
 #include "core/NetVocabulary.h"
 #include "core/Props.h"
+#include "hud/RoomUI.h"
 #include "lobby/ConnectMenu.h"
 #include "lobby/DirectMatchStart.h"
 #include "lobby/UniqueNickname.h"
@@ -134,6 +135,10 @@ TEST(Lobby, JoinCreateConnectsCreatesAndHandsOverTheMatch) {
     EXPECT_EQ(rc->teamANormalPoints.size(), 2u);  // "TeamANormal12" matches "TeamANormal1" once
     EXPECT_EQ(rc->teamBNormalPoints.size(), 1u);
     EXPECT_EQ(rc->welcomeCamera.Get(), net[0].world.Find("WelcomeCamera"));
+    // The HUD, from the module above the match, joins the controller's node and is its `ru`.
+    auto* hud = rc->node()->GetComponent<RoomUI>();
+    ASSERT_TRUE(hud);
+    EXPECT_EQ(rc->ru.Get(), hud);
     int spots = 0;
     net[0].world.ForEachNode([&](sf::Node& n) {
         if (n.name != "GrenadeSpot(Clone)") return;

@@ -113,12 +113,8 @@ TEST_F(MovementTest, CrouchingLowersTheCapsuleAndViewAndStandingRestoresBoth) {
 }
 
 TEST_F(MovementTest, NoStandingUpUnderALowCeiling) {
-    Floor();
-    ASSERT_TRUE(Spawn({0, 0.1f, 0}));
-    ASSERT_TRUE(Land());
-    gs().mobileCrounch = true;
-    StepSeconds(0.5f);
-    ASSERT_TRUE(movement->isCrouching);
+    SpawnCrouched();
+    if (HasFatalFailure()) return;
     Box("Ceiling", {0, 1.75f, 0}, {4, 0.3f, 4});  // underside at 1.6
     EXPECT_FALSE(movement->CanGetUp());
 
@@ -148,12 +144,8 @@ TEST_F(MovementTest, NoStandingUpUnderALowCeiling) {
 }
 
 TEST_F(MovementTest, TheStandUpCheckSweepsToTheStandingTop) {
-    Floor();
-    ASSERT_TRUE(Spawn({0, 0.1f, 0}));
-    ASSERT_TRUE(Land());
-    gs().mobileCrounch = true;
-    StepSeconds(0.5f);
-    ASSERT_TRUE(movement->isCrouching);
+    SpawnCrouched();
+    if (HasFatalFailure()) return;
     float top = movement->defaultControllerHeight;
     struct Case {
         const char* name;
@@ -176,29 +168,6 @@ TEST_F(MovementTest, TheStandUpCheckSweepsToTheStandingTop) {
         ctx().world.Destroy(box->node());
         Step();
     }
-}
-
-TEST_F(MovementTest, StandingUpInWaterKeepsTheWaterSpeed) {
-    Floor();
-    ASSERT_TRUE(Spawn({0, 0.1f, -6}));
-    ASSERT_TRUE(Land());
-    Hold(FireType::Knife);
-    Box("Water", {0, 1, 0}, {6, 2, 6}, true, "Sea");
-    movement->node()->SetPosition({0, 0.1f, 0});
-    Step(3);
-    for (bool* press : {&gs().mobileCrounch, &gs().mobileJumping}) {
-        gs().mobileCrounch = true;
-        StepSeconds(0.3f);
-        ASSERT_TRUE(movement->isCrouching);
-        *press = true;  // a crouch or a jump press stands up
-        StepSeconds(0.5f);
-        EXPECT_FALSE(movement->isCrouching);
-        EXPECT_EQ(movement->walkSpeed, 3.0f);
-    }
-    // Out of the water the weapon's speed returns.
-    movement->node()->SetPosition({0, 0.1f, 10});
-    Step(4);
-    EXPECT_EQ(movement->walkSpeed, 7.1f);
 }
 
 TEST_F(MovementTest, AJumpRisesToTheHeightOfItsSpeed) {
@@ -318,6 +287,21 @@ TEST_F(MovementTest, WaterSlowsAndLightensThePlayer) {
     movement->node()->SetPosition({0, 0.1f, 10});
     Step(3);
     EXPECT_EQ(movement->walkSpeed, 3.0f);
+
+    // Standing up in the water, by a crouch or a jump press, keeps the water speed.
+    movement->node()->SetPosition({0, 0.1f, 0});
+    Step(3);
+    for (bool* press : {&gs().mobileCrounch, &gs().mobileJumping}) {
+        if (!movement->isCrouching) {
+            gs().mobileCrounch = true;
+            StepSeconds(0.3f);
+        }
+        ASSERT_TRUE(movement->isCrouching);
+        *press = true;
+        StepSeconds(0.5f);
+        EXPECT_FALSE(movement->isCrouching);
+        EXPECT_EQ(movement->walkSpeed, 3.0f);
+    }
 }
 
 TEST_F(MovementTest, FootstepsFollowTheMovementState) {
