@@ -13,6 +13,7 @@
 #include "platform/engine/Node.h"
 #include "platform/net/NetLimits.h"
 #include "platform/net/NetworkClient.h"
+#include "settings/OptionsSettings.h"
 #include "settings/xmlReader.h"
 #include "weapons/GrenadeSpot.h"
 
@@ -207,9 +208,12 @@ void ConnectMenu::Loaded() {
                     " gave no match controller");
         return;
     }
-    // The HUD sits above the match in the module order, so the match's template cannot carry
-    // it; the controller takes it from its node when it starts.
+    // The HUD, the texts and the options window sit above the match in the module order, so
+    // the match's template cannot carry them; the controller takes them from its node when it
+    // starts.
+    if (!rcNode->GetComponent<xmlReader>()) rcNode->AddComponent<xmlReader>();
     if (!rcNode->GetComponent<RoomUI>()) rcNode->AddComponent<RoomUI>();
+    if (!rcNode->GetComponent<OptionsSettings>()) rcNode->AddComponent<OptionsSettings>();
     rc->welcomeCamera = camera;
     handedOver = rc;
 

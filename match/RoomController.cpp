@@ -9,10 +9,12 @@
 #include "core/GameSettings.h"
 #include "core/NetVocabulary.h"
 #include "core/Props.h"
+#include "core/TextTable.h"
 #include "match/AnnouncerSounds.h"
 #include "match/BuyMenu.h"
 #include "match/MultiplayerChat.h"
 #include "match/RoomHud.h"
+#include "match/RoomWindow.h"
 #include "match/Scoreboard.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Context.h"
@@ -21,8 +23,6 @@
 #include "platform/net/NetworkIdentity.h"
 #include "platform/render/Camera.h"
 #include "player/PlayerNetwork.h"
-#include "settings/OptionsSettings.h"
-#include "settings/xmlReader.h"
 #include "weapons/FPSMouseLook.h"
 
 namespace {
@@ -69,7 +69,8 @@ std::string RoomController::LocalNickname() const {
 }
 
 std::string RoomController::Text(const std::string& key) const {
-    return xml ? xml->Text(key) : key;
+    auto* texts = dynamic_cast<const TextTable*>(xml.Get());
+    return texts ? texts->Text(key) : key;
 }
 
 std::optional<int> RoomController::LocalTeamProperty() const {
@@ -127,15 +128,18 @@ sf::Routine RoomController::StartUp() {
     currentKilledColor = addingColorKillTo;
     currentTotalCashColor = gs.HUDColor;
     mc = mtp = node()->GetComponent<MultiplayerChat>();
-    os = node()->GetComponent<OptionsSettings>();
-    if (os) os->rc = this;
+    if (auto* options = node()->GetComponent<RoomWindow>()) {
+        os = dynamic_cast<sf::Component*>(options);
+        options->AttachRoom(this);
+    }
     sb = node()->GetComponent<Scoreboard>();
     if (sb) sb->rc = this;
     bm = node()->GetComponent<BuyMenu>();
-    xml = node()->GetComponent<xmlReader>();
+    auto* texts = node()->GetComponent<TextTable>();
+    xml = dynamic_cast<sf::Component*>(texts);
     if (auto* hud = node()->GetComponent<RoomHud>()) ru = dynamic_cast<sf::Component*>(hud);
     audioSource = node();
-    if (xml) xml->currentLanguage = prefs.GetInt(languagesPrefsName, 0);
+    if (texts) texts->SelectLanguage(prefs.GetInt(languagesPrefsName, 0));
     if (!welcomeCamera) welcomeCamera = context().world.Find("WelcomeCamera");
     cameraMouseLook = welcomeCamera ? welcomeCamera->GetComponent<FPSMouseLook>() : nullptr;
     AssignLookTarget(nullptr);

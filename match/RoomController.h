@@ -27,11 +27,9 @@ class PlayerNetwork;
 class BotAi;
 class FPSMouseLook;
 class MultiplayerChat;
-class OptionsSettings;
 class Scoreboard;
 class BuyMenu;
 class RoomHud;
-class xmlReader;
 
 class RoomController : public sf::Component, public sf::NetworkListener, public PlayerRoster {
 public:
@@ -127,7 +125,9 @@ public:
 
     // --- siblings ---
     sf::Ref<MultiplayerChat> mc, mtp;
-    sf::Ref<OptionsSettings> os;
+    // The options window and the texts belong to a module above the match: reached through
+    // their RoomWindow and TextTable interfaces.
+    sf::Ref<sf::Component> os;
     sf::Ref<FPSMouseLook> cameraMouseLook;
     sf::Ref<Scoreboard> sb;
     sf::Ref<BuyMenu> bm;
@@ -136,7 +136,7 @@ public:
     sf::Ref<sf::Component> ru;
     // Sound sources are the nodes that carry them.
     sf::Ref<sf::Node> audioSource;
-    sf::Ref<xmlReader> xml;
+    sf::Ref<sf::Component> xml;
     sf::Ref<sf::Node> VexmoorX;
     // The clip last sent to the announcer source.
     std::string lastAnnouncement;

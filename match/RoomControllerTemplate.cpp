@@ -9,20 +9,17 @@
 #include "platform/engine/Context.h"
 #include "platform/engine/Node.h"
 #include "platform/net/NetworkIdentity.h"
-#include "settings/OptionsSettings.h"
-#include "settings/xmlReader.h"
 
 void RegisterRoomControllerTemplate() {
     sf::Templates::RegisterGlobal(kRoomControllerTemplate, [](sf::Context& context) {
         sf::Node* root = context.world.CreateNode(kRoomControllerTemplate);
         root->AddComponent<sf::NetworkIdentity>();
-        // Siblings first, so the controller finds them all when it starts. The HUD belongs to a
-        // module above the match: the lobby's hand-over adds it (ConnectMenu).
-        root->AddComponent<xmlReader>();
+        // Siblings first, so the controller finds them all when it starts. The HUD, the options
+        // window and the texts belong to modules above the match: the lobby's hand-over adds
+        // them (ConnectMenu).
         root->AddComponent<MultiplayerChat>();
         root->AddComponent<Scoreboard>();
         root->AddComponent<BuyMenu>();
-        root->AddComponent<OptionsSettings>();
         auto* rc = root->AddComponent<RoomController>();
         // The announcer: kill words, the death sound, round results.
         sf::Node* announcer = context.world.CreateNode("Announcer", root);

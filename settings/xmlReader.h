@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "core/TextTable.h"
 #include "platform/engine/Component.h"
 
-class xmlReader : public sf::Component {
+class xmlReader : public sf::Component, public TextTable {
 public:
     std::string languageName;
     // Index into `languages`; 0 English.
@@ -17,5 +18,6 @@ public:
     std::vector<std::map<std::string, std::string>> languages;
 
     // The text of `key` ("button65") in the current language; the key itself when absent.
-    std::string Text(const std::string& key) const;
+    std::string Text(const std::string& key) const override;
+    void SelectLanguage(int index) override { currentLanguage = index; }
 };

@@ -18,6 +18,8 @@
 #include "match/RoomControllerTemplate.h"
 #include "platform/engine/Node.h"
 #include "player/PlayerNetwork.h"
+#include "settings/OptionsSettings.h"
+#include "settings/xmlReader.h"
 #include "tests/harness/NetHarness.h"
 #include "weapons/GrenadeSpot.h"
 
@@ -135,10 +137,16 @@ TEST(Lobby, JoinCreateConnectsCreatesAndHandsOverTheMatch) {
     EXPECT_EQ(rc->teamANormalPoints.size(), 2u);  // "TeamANormal12" matches "TeamANormal1" once
     EXPECT_EQ(rc->teamBNormalPoints.size(), 1u);
     EXPECT_EQ(rc->welcomeCamera.Get(), net[0].world.Find("WelcomeCamera"));
-    // The HUD, from the module above the match, joins the controller's node and is its `ru`.
+    // The HUD, the texts and the options window, from modules above the match, join the
+    // controller's node, and the controller took them.
     auto* hud = rc->node()->GetComponent<RoomUI>();
-    ASSERT_TRUE(hud);
+    auto* texts = rc->node()->GetComponent<xmlReader>();
+    auto* options = rc->node()->GetComponent<OptionsSettings>();
+    ASSERT_TRUE(hud && texts && options);
     EXPECT_EQ(rc->ru.Get(), hud);
+    EXPECT_EQ(rc->xml.Get(), texts);
+    EXPECT_EQ(rc->os.Get(), options);
+    EXPECT_EQ(options->rc.Get(), rc);
     int spots = 0;
     net[0].world.ForEachNode([&](sf::Node& n) {
         if (n.name != "GrenadeSpot(Clone)") return;
