@@ -29,7 +29,6 @@ class FPSMouseLook;
 class MultiplayerChat;
 class Scoreboard;
 class BuyMenu;
-class RoomHud;
 
 class RoomController : public sf::Component, public sf::NetworkListener, public PlayerRoster {
 public:
