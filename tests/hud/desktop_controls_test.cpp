@@ -4,10 +4,10 @@
 
 #include "core/GameSettings.h"
 #include "hud/DesktopControls.h"
-#include "weapons/FPSMouseLook.h"
 #include "platform/engine/Node.h"
 #include "platform/input/ScriptedInput.h"
 #include "tests/harness/Harness.h"
+#include "weapons/FPSMouseLook.h"
 
 namespace {
 
