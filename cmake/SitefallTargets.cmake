@@ -1,5 +1,7 @@
 # Helpers that give every target of the project the same flags.
 
+include(SitefallModuleOrder)
+
 # -Wrestrict: GCC 12 reports false positives inside std::string at -O3.
 set(SITEFALL_WARNINGS -Wall -Wextra -Wno-missing-field-initializers -Wno-restrict)
 if(SITEFALL_WERROR)
@@ -19,10 +21,16 @@ function(sitefall_module name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${SITEFALL_WARNINGS})
   target_link_libraries(${name} PUBLIC ${ARG_LINKS} PRIVATE ${ARG_PRIVATE_LINKS})
-  # The game folders call each other (the player reads the match controller, the match spawns
-  # players and bots), so their static libraries form cycles; repeating each cycle a few times
-  # on the link line lets every member find the others whatever order objects are pulled in.
-  set_property(TARGET ${name} PROPERTY LINK_INTERFACE_MULTIPLICITY 4)
+  sitefall_record_module_rank(${name})
+endfunction()
+
+# sitefall_module_part(TARGET SOURCES... [LINKS targets...])
+# A folder whose code is one object with a module listed before it builds into that module's
+# library instead of a library of its own.
+function(sitefall_module_part target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
+  target_sources(${target} PRIVATE ${ARG_SOURCES})
+  target_link_libraries(${target} PUBLIC ${ARG_LINKS})
 endfunction()
 
 # sitefall_test(NAME SOURCES... LINKS targets...)

@@ -130,7 +130,8 @@ void DesktopControls::Update() {
     if (Pressed(*input, keys[kPrimary])) gs.switchWeaponIndex = 3;
 
     if (pointerCaptured) {
-        gs.lookDirection = input->mouseDelta() * gs.mouseSensitivity;
+        // Sensitivity is the look's to apply (FPSMouseLook); here pixels become look units.
+        gs.lookDirection = input->mouseDelta() * kLookPerPixel;
         gs.mobileFiring = Held(*input, keys[kFire]);
         if (Pressed(*input, keys[kAim])) gs.mobileAiming = true;
     }

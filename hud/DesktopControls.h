@@ -1,6 +1,6 @@
 // Desktop play: writes the same GameSettings requests the touch controls write, from the
-// desktop key table (move, crouch, jump, reload, weapon slots) and the mouse (look scaled by
-// mouseSensitivity, fire, aim). The pointer is captured by a click while playing and released
+// desktop key table (move, crouch, jump, reload, weapon slots) and the mouse (look, fire, aim;
+// the look applies mouseSensitivity). The pointer is captured by a click while playing and released
 // by Escape; while it is released, look and fire are left alone.
 #pragma once
 
@@ -17,6 +17,10 @@ class Input;
 
 class DesktopControls : public sf::Component {
 public:
+    // Look units per pixel of mouse motion: at sensitivity 1 a pixel turns the view a tenth of
+    // a degree.
+    static constexpr float kLookPerPixel = 0.1f;
+
     bool pointerCaptured = false;
     // Told when the capture changes, so the window can hide and lock the pointer.
     std::function<void(bool)> onPointerCapture;

@@ -6,10 +6,14 @@
 #include "core/GameSettings.h"
 #include "core/NetVocabulary.h"
 #include "core/Props.h"
+#include "hud/RoomUI.h"
+#include "lobby/UniqueNickname.h"
 #include "match/RoomController.h"
 #include "platform/engine/Context.h"
 #include "platform/engine/Node.h"
+#include "platform/net/NetLimits.h"
 #include "platform/net/NetworkClient.h"
+#include "settings/OptionsSettings.h"
 #include "settings/xmlReader.h"
 #include "weapons/GrenadeSpot.h"
 
@@ -139,9 +143,26 @@ void ConnectMenu::OnJoinedRoom() {
         net->LeaveRoom();
         return;
     }
+    MakeNicknameUnique();
     // Nothing may reach the match before its controller exists; it resumes the dispatch.
     net->PauseDispatch();
     context().scenes.Load(map);
+}
+
+void ConnectMenu::MakeNicknameUnique() {
+    sf::NetworkClient* net = Net();
+    const sf::NetPlayer* me = net ? net->localPlayer() : nullptr;
+    if (!me) return;
+    std::vector<std::string> taken;
+    for (const sf::NetPlayer* p : net->players())
+        if (p->number != me->number) taken.push_back(p->nickname);
+    std::string unique =
+        UniqueNickname(me->nickname, me->number, taken, sf::NetLimits().maxNicknameBytes);
+    if (unique == me->nickname) return;
+    log().Info("ConnectMenu: the nickname" + me->nickname + "is taken in this room; playing as" +
+               unique);
+    net->SetNickname(unique);
+    context().prefs.SetString(playerNameJoinPrefsName, unique);
 }
 
 void ConnectMenu::Failed(const std::string& what) {
@@ -187,6 +208,12 @@ void ConnectMenu::Loaded() {
                     " gave no match controller");
         return;
     }
+    // The HUD, the texts and the options window sit above the match in the module order, so
+    // the match's template cannot carry them; the controller takes them from its node when it
+    // starts.
+    if (!rcNode->GetComponent<xmlReader>()) rcNode->AddComponent<xmlReader>();
+    if (!rcNode->GetComponent<RoomUI>()) rcNode->AddComponent<RoomUI>();
+    if (!rcNode->GetComponent<OptionsSettings>()) rcNode->AddComponent<OptionsSettings>();
     rc->welcomeCamera = camera;
     handedOver = rc;
 

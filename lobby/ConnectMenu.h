@@ -77,5 +77,7 @@ private:
     sf::NetworkClient* Net() const;
     std::string Text(const std::string& key) const;
     void Failed(const std::string& what);
+    // Another player of the room has our nickname: take a numbered one.
+    void MakeNicknameUnique();
     bool InMatchScene() const;
 };

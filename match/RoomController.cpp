@@ -9,17 +9,20 @@
 #include "core/GameSettings.h"
 #include "core/NetVocabulary.h"
 #include "core/Props.h"
-#include "hud/RoomUI.h"
+#include "core/TextTable.h"
+#include "match/AnnouncerSounds.h"
 #include "match/BuyMenu.h"
 #include "match/MultiplayerChat.h"
+#include "match/RoomHud.h"
+#include "match/RoomWindow.h"
 #include "match/Scoreboard.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/engine/Context.h"
 #include "platform/engine/Node.h"
 #include "platform/net/NetworkClient.h"
 #include "platform/net/NetworkIdentity.h"
+#include "platform/render/Camera.h"
 #include "player/PlayerNetwork.h"
-#include "settings/OptionsSettings.h"
-#include "settings/xmlReader.h"
 #include "weapons/FPSMouseLook.h"
 
 namespace {
@@ -66,7 +69,8 @@ std::string RoomController::LocalNickname() const {
 }
 
 std::string RoomController::Text(const std::string& key) const {
-    return xml ? xml->Text(key) : key;
+    auto* texts = dynamic_cast<const TextTable*>(xml.Get());
+    return texts ? texts->Text(key) : key;
 }
 
 std::optional<int> RoomController::LocalTeamProperty() const {
@@ -81,6 +85,7 @@ void RoomController::Awake() {
     Method(net::PostActivityRemoteWeapons, &RoomController::PostActivityRemoteWeapons);
     Method("RefreshPing", &RoomController::RefreshPing);
     if (sf::NetworkClient* net = Net()) net->AddListener(this);
+    RegisterIn(context());
 }
 
 void RoomController::Start() {
@@ -89,6 +94,11 @@ void RoomController::Start() {
 
 void RoomController::OnDestroy() {
     if (sf::NetworkClient* net = Net()) net->RemoveListener(this);
+    UnregisterIn(context());
+}
+
+void RoomController::AddOtherPlayer(PlayerNetwork* copy) {
+    if (copy) otherPlayers.push_back(copy);
 }
 
 sf::Routine RoomController::StartUp() {
@@ -118,15 +128,18 @@ sf::Routine RoomController::StartUp() {
     currentKilledColor = addingColorKillTo;
     currentTotalCashColor = gs.HUDColor;
     mc = mtp = node()->GetComponent<MultiplayerChat>();
-    os = node()->GetComponent<OptionsSettings>();
-    if (os) os->rc = this;
+    if (auto* options = node()->GetComponent<RoomWindow>()) {
+        os = dynamic_cast<sf::Component*>(options);
+        options->AttachRoom(this);
+    }
     sb = node()->GetComponent<Scoreboard>();
     if (sb) sb->rc = this;
     bm = node()->GetComponent<BuyMenu>();
-    xml = node()->GetComponent<xmlReader>();
-    ru = node()->GetComponent<RoomUI>();
+    auto* texts = node()->GetComponent<TextTable>();
+    xml = dynamic_cast<sf::Component*>(texts);
+    if (auto* hud = node()->GetComponent<RoomHud>()) ru = dynamic_cast<sf::Component*>(hud);
     audioSource = node();
-    if (xml) xml->currentLanguage = prefs.GetInt(languagesPrefsName, 0);
+    if (texts) texts->SelectLanguage(prefs.GetInt(languagesPrefsName, 0));
     if (!welcomeCamera) welcomeCamera = context().world.Find("WelcomeCamera");
     cameraMouseLook = welcomeCamera ? welcomeCamera->GetComponent<FPSMouseLook>() : nullptr;
     AssignLookTarget(nullptr);
@@ -190,6 +203,7 @@ sf::Routine RoomController::StartUp() {
     }
     AddReport(actionReports, gs.actionReportsLimit, "", LocalNickname() + Text("button65"), "", 0,
               0);
+    gs.updateActionReports = true;
     InvokeRepeating("RefreshPing", 3.5f, 3.5f);
     gs.currentGameMode = currentGameMode;
     co_await sf::WaitForEndOfFrame();
@@ -263,11 +277,52 @@ void RoomController::JoinedTeam(int team) {
                  {"", LocalNickname() + Text("button73"), right, 0, rightCode});
 }
 
+void RoomController::HandOverToFirstPerson() {
+    sf::Node* welcome = Live(welcomeCamera);
+    auto* overview = welcome ? welcome->GetComponent<sf::Camera>() : nullptr;
+    std::vector<sf::Camera*> own =
+        ourPlayer->node()->GetComponentsInChildren<sf::Camera>(/*includeInactive=*/true);
+    // The first-person cameras clear to the map's sky, which the overview camera carries.
+    if (overview)
+        for (sf::Camera* camera : own) {
+            camera->clearFlags = overview->clearFlags;
+            camera->backgroundColor = overview->backgroundColor;
+        }
+    // The first-person view shows from the player object's set-up on; the overview stays on
+    // until then, so that no frame goes without a camera.
+    handingOverView = !own.empty();
+    if (!handingOverView && welcome) welcome->SetActive(false);
+}
+
+void RoomController::FinishViewHandOver() {
+    if (!handingOverView) return;
+    sf::Node* welcome = Live(welcomeCamera);
+    if (!ourPlayer || !welcome || !welcome->activeSelf()) {
+        handingOverView = false;
+        return;
+    }
+    for (sf::Camera* camera : ourPlayer->node()->GetComponentsInChildren<sf::Camera>())
+        if (camera->isActiveAndEnabled()) {
+            welcome->SetActive(false);
+            handingOverView = false;
+            return;
+        }
+}
+
 void RoomController::ResetWelcomeCamera() {
+    handingOverView = false;
     if (sf::Node* cam = Live(welcomeCamera)) {
         cam->SetPositionAndRotation(defaultCamPos, defaultCamRot);
         cam->SetActive(true);
     }
+}
+
+void RoomController::PlayAnnouncer(const std::string& clipName) {
+    sf::Node* announcer = Live(VexmoorX);
+    auto* source = announcer ? announcer->GetComponent<sf::AudioSource>() : nullptr;
+    if (!source) return;
+    if (auto clip = MatchClip(context(), clipName)) source->PlayOneShot(clip);
+    lastAnnouncement = clipName;
 }
 
 void RoomController::AssignLookTarget(sf::Node* target) {
@@ -286,7 +341,7 @@ void RoomController::PrepareRespawn(int team, bool wasSwitched, bool ResetOn) {
     if (wasSwitched) {
         showScoreBoard = showBuyMenu = showOptions = false;
     } else {
-        // The announcer's death sound plays here once the audio module exists.
+        PlayAnnouncer(KillNormalDie);
         if (bm) bm->ResetSelectedWeapons();
     }
 
@@ -322,9 +377,11 @@ void RoomController::PrepareRespawn(int team, bool wasSwitched, bool ResetOn) {
             if (cam) cam->SetPosition(ourPlayer->node()->position());
             if (!target) target = ourPlayer->playerAudio.Get();
         }
+        handingOverView = false;
         if (cam) cam->SetActive(true);
         AssignLookTarget(target);
     } else if (sf::Node* cam = Live(welcomeCamera)) {
+        handingOverView = false;
         cam->SetActive(true);
     }
 
@@ -354,17 +411,28 @@ sf::Routine RoomController::PrepareRespawnCoroutine() {
     }
 }
 
-void RoomController::ResetRoundFlags() {
+void RoomController::ResetSpawnFlags() {
     GameSettings& gs = GameSettings::Get();
-    DiffuseCreateUI = C4XTag = C4Tag = DiffuseTag = CashOn = false;
-    gs.C4CreateUI = gs.mobileFiring = gs.mobileCrounch = gs.C4on = gs.Diffuse = gs.C4idle = false;
-    gs.AnimOn = gs.TimeOff = gs.C4Diffuse = false;
+    DiffuseCreateUI = C4XTag = C4Tag = DiffuseTag = false;
+    gs.C4CreateUI = gs.mobileFiring = gs.mobileCrounch = gs.C4idle = gs.AnimOn = false;
     gs.MoveOn = true;
+    if (auto* hud = dynamic_cast<RoomHud*>(ru.Get())) hud->ResetBombProgress();
+}
+
+void RoomController::NewBombRound() {
+    GameSettings& gs = GameSettings::Get();
+    // The bomb by its fixed identity; the box by what it is, never by a name a peer can take.
+    sf::World& world = context().world;
+    if (sf::NetworkClient* net = Net())
+        if (sf::NetworkIdentity* bomb = net->FindObject(net::PlantedBombViewId))
+            world.Destroy(bomb->node());
+    for (sf::Node* box : world.FindAllWithTag("C4Box"))
+        if (box->name == "C4Box(Clone)" && !box->GetComponent<PlayerNetwork>()) world.Destroy(box);
+    CashOn = false;
+    gs.C4on = gs.Diffuse = gs.TimeOff = gs.C4Diffuse = false;
     gs.WinTeam.clear();
-    if (ru) {
-        ru->C4Create = 0;
-        ru->DiffuseCreate = 0;
-    }
+    RefillNormalSpawns();
+    ResetSpawnFlags();
 }
 
 void RoomController::RefillNormalSpawns() {
@@ -392,9 +460,10 @@ sf::Node* RoomController::TakeNormalPoint(std::vector<sf::Ref<sf::Node>>& unused
 sf::Node* RoomController::ChooseSpawnPoint(int team) {
     if (currentGameMode == net::ModeTdm) {
         const auto& list = team == TeamA ? teamASpawnPoints : teamBSpawnPoints;
+        // The body of the last life goes before the next one comes.
+        DestroyOurPlayer();
         if (list.empty()) return nullptr;
-        // The last listed point is never chosen; with one point the range is empty and gives 0.
-        int i = random().Range(0, static_cast<int>(list.size()) - 1);
+        int i = random().Range(0, static_cast<int>(list.size()));
         return Live(list[static_cast<size_t>(i)]);
     }
     if (currentGameMode == net::ModeNormal) {
@@ -403,13 +472,12 @@ sf::Node* RoomController::ChooseSpawnPoint(int team) {
         return team == TeamA ? TakeNormalPoint(spawnA, teamANormalPoints)
                              : TakeNormalPoint(spawnB, teamBNormalPoints);
     }
-    // Free-for-all: one index over both lists, |r| for 2 - N <= r <= N - 3.
+    // Free-for-all: one uniform index over both lists, team A's first.
     DestroyOurPlayer();
     int a = static_cast<int>(teamASpawnPoints.size());
     int n = a + static_cast<int>(teamBSpawnPoints.size());
     if (n == 0) return nullptr;
-    int i = 0;
-    if (n > 2) i = std::abs(random().Range(2 - n, n - 2));
+    int i = random().Range(0, n);
     return Live(i < a ? teamASpawnPoints[static_cast<size_t>(i)]
                       : teamBSpawnPoints[static_cast<size_t>(i - a)]);
 }
@@ -418,12 +486,9 @@ void RoomController::SpawnPlayer(int team) {
     sf::NetworkClient* net = Net();
     SoundBas = 0;
 
-    if (currentGameMode == net::ModeNormal) {
-        sf::World& world = context().world;
-        if (sf::Node* bomb = world.Find("C4n(Clone)")) world.Destroy(bomb);
-        if (sf::Node* box = world.Find("C4Box(Clone)")) world.Destroy(box);
-        ResetRoundFlags();
-    }
+    // A spawn resets the local player's own bomb-round state; the round's (the planted bomb,
+    // the dropped box, the decided flags) goes only when a new round begins (NewBombRound).
+    if (currentGameMode == net::ModeNormal) ResetSpawnFlags();
 
     if (team != TeamA && team != TeamB) {
         ResetWelcomeCamera();
@@ -435,7 +500,7 @@ void RoomController::SpawnPlayer(int team) {
         ourPlayer = body ? body->GetComponent<PlayerNetwork>() : nullptr;
         if (ourPlayer) {
             if (bm) bm->lastSelectedWeapon = 1;
-            if (sf::Node* cam = Live(welcomeCamera)) cam->SetActive(false);
+            HandOverToFirstPerson();
             StopRoutine("PurchaseTimer");
             StartRoutine("PurchaseTimer", PurchaseTimer());
             StopRoutine("ShieldTimer");
@@ -526,32 +591,32 @@ void RoomController::RefreshPing() {
 
 void RoomController::SpectatorCamera() {
     sf::NetworkClient* net = Net();
-    sf::World& world = context().world;
     int inTeams = PlayersInTeams();
 
-    // Who may be followed: live players by their objects' names, or the live bots.
+    // Who may be followed: live players' objects, found by their owners' numbers (nicknames
+    // are peer text), or the live bots.
     if (FollowCamAll.empty() || inTeams > 1 || !HasBots()) {
         auto visit = [&](const std::vector<sf::NetPlayer>& team) {
             for (const sf::NetPlayer& p : team) {
                 const sf::NetPlayer* now = net ? net->FindPlayer(p.number) : nullptr;
                 const sf::ValueTable& table = now ? now->properties : p.properties;
                 auto hp = props::Int(table, net::PlayerHP);
+                bool alive = hp && *hp > 0;
                 bool present = false;
                 for (size_t i = FollowCamAll.size(); i-- > 0;) {
                     sf::Node* entry = Live(FollowCamAll[i]);
                     if (!entry) {
                         FollowCamAll.erase(FollowCamAll.begin() + static_cast<std::ptrdiff_t>(i));
-                    } else if (entry->name == p.nickname) {
-                        if (hp && *hp > 0) {
+                    } else if (OwnerOf(entry) == p.number) {
+                        if (alive)
                             present = true;
-                        } else {
+                        else
                             FollowCamAll.erase(FollowCamAll.begin() +
                                                static_cast<std::ptrdiff_t>(i));
-                        }
                     }
                 }
-                if (hp && *hp > 0 && !present)
-                    if (sf::Node* body = world.Find(p.nickname)) FollowCamAll.push_back(body);
+                if (alive && !present)
+                    if (sf::Node* body = PlayerObjectOf(p.number)) FollowCamAll.push_back(body);
             }
         };
         visit(teamAPlayers);
@@ -584,6 +649,21 @@ void RoomController::SpectatorCamera() {
             anchor = player->CameraFollow.Get();
     }
     if (anchor) cam->SetPositionAndRotation(anchor->position(), anchor->rotation());
+}
+
+int RoomController::OwnerOf(const sf::Node* body) {
+    if (!body || !body->GetComponent<PlayerNetwork>()) return 0;
+    auto* identity = body->GetComponent<sf::NetworkIdentity>();
+    return identity ? identity->ownerNumber() : 0;
+}
+
+sf::Node* RoomController::PlayerObjectOf(int number) const {
+    if (number <= 0) return nullptr;
+    // The newest object of that owner: a body on its way out is not followed.
+    sf::Node* found = nullptr;
+    for (PlayerNetwork* player : context().world.FindComponents<PlayerNetwork>())
+        if (OwnerOf(player->node()) == number) found = player->node();
+    return found;
 }
 
 void RoomController::NextFollowCam() {
@@ -640,6 +720,7 @@ void RoomController::AgeFeed(std::vector<ActionReport>& feed, bool& changedFlag)
 
 void RoomController::Update() {
     if (!doneSetup) return;
+    FinishViewHandOver();
     GameSettings& gs = GameSettings::Get();
     if (!ourPlayer) C4Tag = DiffuseTag = C4XTag = false;
     if (os) os->SetEnabled(showOptions);
@@ -721,12 +802,9 @@ void RoomController::OnRoomPropertiesChanged(const sf::ValueTable& /*changes*/) 
         previousGameStatus = currentGameStatus;
     } else if (currentGameStatus == StatusRunning && previousGameStatus != StatusRunning &&
                (!normal || previousGameStatus >= 1)) {
-        if (normal) {
-            // Every client starts the round afresh, spectating or not, so that the round
-            // flags and the unused spawn points never carry over.
-            RefillNormalSpawns();
-            ResetRoundFlags();
-        }
+        // Every client starts the round afresh, spectating or not, so that the round flags,
+        // the bomb and the unused spawn points never carry over.
+        if (normal) NewBombRound();
         ourTeam = LocalTeamProperty().value_or(TeamNone);
         if (ourTeam == TeamA || ourTeam == TeamB) SpawnPlayer(ourTeam);
         previousGameStatus = StatusRunning;

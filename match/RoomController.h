@@ -16,6 +16,7 @@
 #include "platform/engine/Value.h"
 #include "platform/net/NetworkListener.h"
 #include "platform/net/RoomTypes.h"
+#include "player/PlayerRoster.h"
 
 namespace sf {
 class Node;
@@ -26,13 +27,10 @@ class PlayerNetwork;
 class BotAi;
 class FPSMouseLook;
 class MultiplayerChat;
-class OptionsSettings;
 class Scoreboard;
 class BuyMenu;
-class RoomUI;
-class xmlReader;
 
-class RoomController : public sf::Component, public sf::NetworkListener {
+class RoomController : public sf::Component, public sf::NetworkListener, public PlayerRoster {
 public:
     RoomController();
     ~RoomController() override;
@@ -126,15 +124,21 @@ public:
 
     // --- siblings ---
     sf::Ref<MultiplayerChat> mc, mtp;
-    sf::Ref<OptionsSettings> os;
+    // The options window and the texts belong to a module above the match: reached through
+    // their RoomWindow and TextTable interfaces.
+    sf::Ref<sf::Component> os;
     sf::Ref<FPSMouseLook> cameraMouseLook;
     sf::Ref<Scoreboard> sb;
     sf::Ref<BuyMenu> bm;
-    sf::Ref<RoomUI> ru;
+    // The HUD on this node; it belongs to a module above the match and is reached through
+    // its RoomHud interface.
+    sf::Ref<sf::Component> ru;
     // Sound sources are the nodes that carry them.
     sf::Ref<sf::Node> audioSource;
-    sf::Ref<xmlReader> xml;
+    sf::Ref<sf::Component> xml;
     sf::Ref<sf::Node> VexmoorX;
+    // The clip last sent to the announcer source.
+    std::string lastAnnouncement;
 
     int timeToPurchase = 0, timeToShield = 0;
     int SoundBas = 0;
@@ -160,6 +164,10 @@ public:
     void GetTeamScores();
     // Spectator camera of bomb mode, run by the physics step.
     void SpectatorCamera();
+    // The player object owned by a player number on this client, or nullptr.
+    sf::Node* PlayerObjectOf(int number) const;
+    // The owner's number of a player object; 0 for anything else.
+    static int OwnerOf(const sf::Node* body);
     // The overlay's "CAMERA" button: follow the next entry of FollowCamAll.
     void NextFollowCam();
     // The scoreboard's leave button.
@@ -191,6 +199,9 @@ public:
     void OnRoomPropertiesChanged(const sf::ValueTable& changes) override;
     void OnLeftRoom() override;
 
+    // A copy of another player's object was set up here.
+    void AddOtherPlayer(PlayerNetwork* copy) override;
+
 private:
     sf::Routine StartUp();
     sf::NetworkClient* Net() const;
@@ -201,9 +212,20 @@ private:
     bool HasBots() const { return !teamABots.empty() || !teamBBots.empty(); }
     // Puts the welcome camera at its starting placement and activates it.
     void ResetWelcomeCamera();
+    // A spawn: the player's cameras take the map's sky, and the overview stays on until the
+    // first-person view shows (FinishViewHandOver, every frame).
+    void HandOverToFirstPerson();
+    void FinishViewHandOver();
+    bool handingOverView = false;
     void AssignLookTarget(sf::Node* target);
+    // Plays a clip of this controller's on the announcer source.
+    void PlayAnnouncer(const std::string& clipName);
     void DestroyOurPlayer();
-    void ResetRoundFlags();
+    // The local player's bomb-round flags, reset at every bomb-mode spawn.
+    void ResetSpawnFlags();
+    // A new bomb round: the planted bomb and dropped box go, the round flags and the unused
+    // spawn points start afresh.
+    void NewBombRound();
     void RefillNormalSpawns();
     // Takes a bomb-mode point for this round; falls back to the full list when used up.
     sf::Node* TakeNormalPoint(std::vector<sf::Ref<sf::Node>>& unused,

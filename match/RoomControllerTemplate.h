@@ -1,5 +1,6 @@
-// The "_RoomController" template: the match controller's node with its siblings (HUD, chat,
-// scoreboard, buy menu, options, texts) and its network identity.
+// The "_RoomController" template: the match controller's node with its siblings (chat,
+// scoreboard, buy menu) and its network identity; the lobby's hand-over adds the HUD, the
+// options window and the texts, which sit above the match in the module order.
 #pragma once
 
 #include <string>

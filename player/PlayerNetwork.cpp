@@ -8,8 +8,6 @@
 #include "core/GameSettings.h"
 #include "core/NetVocabulary.h"
 #include "core/Props.h"
-#include "match/BuyMenu.h"
-#include "match/RoomController.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Context.h"
 #include "platform/engine/Node.h"
@@ -17,8 +15,11 @@
 #include "platform/net/NetworkIdentity.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiCanvas.h"
 #include "player/HitBox.h"
+#include "player/PlayerRoster.h"
 #include "weapons/FPSController.h"
 #include "weapons/FPSMouseLook.h"
 #include "weapons/PlayerWeapons.h"
@@ -32,7 +33,8 @@ constexpr int kIgnoreRaycastLayer = 2;
 constexpr float kShieldSeconds = 4;
 constexpr float kMoveHoldSeconds = 4;
 constexpr float kLabelHeight = 2.6f;
-const Vec3 kLabelOffScreen{-350, -350, 0};
+// Canvas units: well outside the screen.
+const sf::Vec2 kLabelOffScreen{-350, -350};
 
 bool Finite(Vec3 v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
@@ -70,10 +72,6 @@ const sf::NetPlayer* PlayerNetwork::Owner() const {
     return client->FindPlayer(identity->ownerNumber());
 }
 
-RoomController* PlayerNetwork::Room() const {
-    return GameSettings::Get().rc.Get();
-}
-
 bool PlayerNetwork::isLocal() const {
     sf::NetworkIdentity* identity = Identity();
     return identity && identity->isMine();
@@ -86,8 +84,6 @@ void PlayerNetwork::Update() {
         Enable(rs.Get(), false);
         Enable(fbes.Get(), false);
     }
-    RoomCk = context().world.Find("_RoomController(Clone)");
-    bm = RoomCk ? RoomCk->GetComponent<BuyMenu>() : nullptr;
     const sf::NetPlayer* owner = Owner();
     playerTeam = owner ? props::IntOr(owner->properties, net::Team, TeamNone) : TeamNone;
     if (playerTeam == TeamA || playerTeam == TeamB) ChooseTeamModels(playerTeam);
@@ -176,17 +172,27 @@ void PlayerNetwork::PlaceNameLabel() {
         return;
     }
     label->SetActive(true);
+    // The view the player looks through changes (overview, own first-person camera): a
+    // camera that is switched off gives way to the engine's main camera of now.
+    if (!mainCamera || !mainCamera->isActiveAndEnabled()) {
+        mainCamera = sf::Camera::main();
+        mainCameraT = mainCamera ? mainCamera->node() : nullptr;
+    }
     sf::Camera* camera = mainCamera.Get();
     if (camera && camera->isActiveAndEnabled() && mainCameraT) {
         Vec3 own = node()->position();
         offset = Vec3::Distance(mainCameraT->position(), own) / 50;
         screenPos = camera->WorldToViewportPoint(own + Vec3(0, kLabelHeight + offset, 0));
-        label->SetPosition(screenPos.z > 0 ? Vec3(screenPos.x, screenPos.y, 0) : kLabelOffScreen);
-        label->SetRotation(sf::Quat::identity());
-    }
-    if (!mainCamera) {
-        mainCamera = sf::Camera::main();
-        mainCameraT = mainCamera ? mainCamera->node() : nullptr;
+        // The label lives on a screen-space canvas: viewport fractions become canvas units.
+        auto* rect = label->GetComponent<sf::RectTransform>();
+        auto* canvas = label->GetComponentInParent<sf::UiCanvas>();
+        if (rect && canvas) {
+            sf::Vec2 size = canvas->size();
+            rect->anchoredPosition = screenPos.z > 0
+                                         ? sf::Vec2(screenPos.x * size.x, screenPos.y * size.y)
+                                         : kLabelOffScreen;
+        }
+        label->SetLocalRotation(sf::Quat::identity());
     }
 }
 
@@ -242,7 +248,8 @@ void PlayerNetwork::WeaponsSelect() {
         SetupShield(headHitBoxes);
         SetupShield(torsoHitBoxes);
         SetupShield(limbsHitBoxes);
-        if (RoomController* room = Room()) room->otherPlayers.push_back(this);
+        if (PlayerRoster* roster = context().InstanceSlot<PlayerRoster>())
+            roster->AddOtherPlayer(this);
         StopRoutine("ShieldOnNow");
         StartRoutine("ShieldOnNow", ShieldOnNow());
     }
@@ -440,8 +447,7 @@ sf::AudioSource* PlayerNetwork::FootstepSource() const {
 std::shared_ptr<sf::AudioClip> PlayerNetwork::RandomClip(
     const std::vector<std::shared_ptr<sf::AudioClip>>& clips) {
     if (clips.empty()) return nullptr;
-    // The last clip of a list is never drawn.
-    int index = random().Range(0, static_cast<int>(clips.size()) - 1);
+    int index = random().Range(0, static_cast<int>(clips.size()));
     return clips[static_cast<size_t>(index)];
 }
 

@@ -30,8 +30,6 @@ class SoldierAnimation;
 class PlayerWeapons;
 class FPSController;
 class FPSMouseLook;
-class BuyMenu;
-class RoomController;
 
 class PlayerNetwork : public sf::Component, public sf::NetworkStreamed {
 public:
@@ -59,7 +57,6 @@ public:
     float ForwardThrowForce = 0, UpwardThrowForce = 0;
     sf::Ref<sf::Node> WeaponC, WeaponT;
     sf::Ref<sf::Node> PlayerC, PlayerT;
-    sf::Ref<sf::Node> RoomCk;
     sf::Ref<sf::Node> CameraFollow;
     sf::Ref<sf::Node> nameLabelTransform;
     sf::Ref<sf::Text> nameLabel, nameLabelShadow;
@@ -102,7 +99,6 @@ public:
     int movementStateLocal = -1;
     int receivedMovementState = -1;
     float stepLength = 0;
-    sf::Ref<BuyMenu> bm;
     bool teamWhoSelect = false;
 
     // --- operations ---
@@ -133,7 +129,6 @@ private:
     sf::NetworkIdentity* Identity() const;
     sf::NetworkClient* Client() const;
     const sf::NetPlayer* Owner() const;
-    RoomController* Room() const;
     void ChooseTeamModels(int team);
     void UpdateRemoteCopy();
     void PlaceNameLabel();

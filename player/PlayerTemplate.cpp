@@ -21,7 +21,9 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Meshes.h"
 #include "platform/render/Models.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiCanvas.h"
 #include "player/PlayerNetwork.h"
 #include "weapons/FPSController.h"
 #include "weapons/FPSMouseLook.h"
@@ -92,6 +94,37 @@ std::shared_ptr<sf::AudioClip> LoadClip(sf::Context& ctx, const std::string& nam
     return clip;
 }
 
+// The name label over a remote copy: a text with its shadow on a screen-space canvas of the
+// object's own, placed each frame in canvas units above the head (PlayerNetwork).
+void NameLabel(sf::Context& ctx, Node* root, PlayerNetwork& pn) {
+    Node* canvas = Child(ctx, root, "NameLabelCanvas");
+    canvas->AddComponent<sf::UiCanvas>();
+    Node* label = Child(ctx, canvas, "NameLabel", {}, false);
+    auto* rect = label->AddComponent<sf::RectTransform>();
+    rect->anchorMin = rect->anchorMax = {0, 0};
+    rect->pivot = {0.5f, 0};
+    rect->sizeDelta = {240, 22};
+    auto text = [&](const char* name, sf::Vec2 shift, sf::Color color) {
+        Node* n = Child(ctx, label, name);
+        auto* r = n->AddComponent<sf::RectTransform>();
+        r->anchorMin = {0, 0};
+        r->anchorMax = {1, 1};
+        r->sizeDelta = {0, 0};
+        r->anchoredPosition = shift;
+        auto* t = n->AddComponent<sf::Text>();
+        t->fontSize = 15;
+        t->fontStyle = sf::FontStyle::Bold;
+        t->alignment = sf::TextAnchor::MiddleCenter;
+        t->wordWrap = false;
+        t->richText = false;
+        t->color = color;
+        return t;
+    };
+    pn.nameLabelShadow = text("Shadow", {1, -1}, {0, 0, 0, 0.85f});
+    pn.nameLabel = text("Text", {0, 0}, {1, 1, 1, 1});
+    pn.nameLabelTransform = label;
+}
+
 const PlayerSounds& Sounds(sf::Context& ctx) {
     PlayerSounds& sounds = ctx.Record<PlayerSounds>();
     if (sounds.loaded) return sounds;
@@ -99,8 +132,7 @@ const PlayerSounds& Sounds(sf::Context& ctx) {
     sounds.hit = LoadClip(ctx, "hit");
     for (const char* name : {"step1", "step2", "step3", "step4"})
         if (auto clip = LoadClip(ctx, name)) sounds.steps.push_back(clip);
-    // The last clip of a list is never drawn: the ladder list repeats its first clip there.
-    for (const char* name : {"ladder1", "ladder2", "ladder1"})
+    for (const char* name : {"ladder1", "ladder2"})
         if (auto clip = LoadClip(ctx, name)) sounds.ladder.push_back(clip);
     return sounds;
 }
@@ -158,10 +190,7 @@ Node* BuildPlayer(sf::Context& ctx) {
     pn->UpwardThrowForce = tuning.upwardThrowForce;
     pn->CameraFollow = Child(ctx, root, "CameraFollow", tuning.cameraFollow);
 
-    Node* label = Child(ctx, root, "NameLabel", {}, false);
-    pn->nameLabelTransform = label;
-    pn->nameLabelShadow = Child(ctx, label, "Shadow")->AddComponent<sf::Text>();
-    pn->nameLabel = Child(ctx, label, "Text")->AddComponent<sf::Text>();
+    NameLabel(ctx, root, *pn);
 
     pn->playerAudio = SoundSource(ctx, root, "PlayerAudio", {0, 1.6f, 0}, tuning)->node();
     pn->walkingAudio = SoundSource(ctx, root, "WalkingAudio", {}, tuning)->node();

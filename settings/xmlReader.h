@@ -9,9 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#include "core/TextTable.h"
 #include "platform/engine/Component.h"
 
-class xmlReader : public sf::Component {
+class xmlReader : public sf::Component, public TextTable {
 public:
     using Dictionary = std::map<std::string, std::string>;
 
@@ -47,7 +48,8 @@ public:
     void Reader();
 
     // The text of `key` ("button65") in the language shown; empty when that language lacks it.
-    std::string Text(const std::string& key) const;
+    std::string Text(const std::string& key) const override;
+    void SelectLanguage(int index) override { currentLanguage = index; }
     // Index of the language shown: `currentLanguage` when it is loaded, else the one shown
     // before; -1 before any was shown.
     int shownLanguage() const;

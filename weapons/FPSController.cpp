@@ -1,6 +1,7 @@
 // Movement step, ground probe, crouch camera, fall damage and the zone reactions.
 #include "weapons/FPSController.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -9,7 +10,6 @@
 #include "platform/engine/Context.h"
 #include "platform/engine/Format.h"
 #include "platform/engine/Node.h"
-#include "platform/input/Input.h"
 #include "platform/net/NetworkClient.h"
 #include "platform/net/NetworkIdentity.h"
 #include "platform/physics/CharacterController.h"
@@ -194,13 +194,13 @@ bool FPSController::ClimbLadder() {
     ladderAngle = Vec3::Angle(body - currentLadder->position(), myTransform->forward());
     if (ladderAngle < 90) {
         currentLadder = nullptr;  // turned away from the ladder
-    } else {
-        auto* input = context().GetService<sf::Input>();
-        if (input && input->GetKeyDown(sf::Key::Space)) {
-            moveDirection = currentLadder->TransformDirection({moveDirection.x, jumpSpeed, -3.5f});
-            currentLadder = nullptr;
-        }
+    } else if (gs.mobileJumping && !gs.menuOpened) {
+        // The jump request (touch button or key) jumps off backwards.
+        moveDirection = currentLadder->TransformDirection({moveDirection.x, jumpSpeed, -3.5f});
+        currentLadder = nullptr;
     }
+    // A press on the ladder is spent here: it must not jump again on landing.
+    gs.mobileJumping = false;
     movementState = MoveLadder;
     return false;
 }
@@ -237,7 +237,7 @@ void FPSController::CrouchOrJumpPresses() {
             isCrouching = true;
         } else if (CanGetUp()) {
             isCrouching = false;
-            walkSpeed = kDefaultWalk;
+            walkSpeed = StandingWalk();
             movementState = MoveWalking;
         }
         StopRoutine("MoveCameraCrouch");
@@ -255,7 +255,7 @@ void FPSController::CrouchOrJumpPresses() {
         } else if (CanGetUp()) {
             // A jump press while crouched only stands up.
             isCrouching = false;
-            walkSpeed = kDefaultWalk;
+            walkSpeed = StandingWalk();
             movementState = MoveWalking;
             StopRoutine("MoveCameraCrouch");
             StartRoutine("MoveCameraCrouch", MoveCameraCrouch());
@@ -264,14 +264,26 @@ void FPSController::CrouchOrJumpPresses() {
     gs.mobileJumping = false;
 }
 
+float FPSController::StandingWalk() const {
+    // Standing up in water keeps the water's pace.
+    return inWater ? kCrouchOrWaterWalk : kDefaultWalk;
+}
+
 bool FPSController::CanGetUp() {
     if (!controller || !myTransform) return false;
+    // The top sphere of the crouched capsule is swept up to where the standing capsule's top
+    // would be, plus its skin. It is a little narrower than the capsule, so that a wall the
+    // player stands against is no ceiling; zones (bomb sites, water, ladders) are none either.
+    float radius = std::max(controller->radius - controller->skinWidth, 0.01f);
+    float crouchedTop = defaultControllerHeight / 1.5f;
+    Vec3 start = myTransform->position() + Vec3(0, crouchedTop - controller->radius, 0);
+    float reach = defaultControllerHeight - crouchedTop + controller->skinWidth;
+    // A sweep skips what it starts inside: something already at the crouched head blocks too.
+    if (!sf::Physics::OverlapSphere(start, radius, layerMask, sf::TriggerQuery::Ignore).empty())
+        return false;
     sf::RaycastHit above;
-    // Zones (bomb sites, water, ladders) are no ceiling.
-    bool blocked =
-        sf::Physics::SphereCast(myTransform->position(), controller->radius + 0.05f, Vec3::up(),
-                                above, rayDistance, layerMask, sf::TriggerQuery::Ignore);
-    return !(blocked && above.distance < 2.3f);
+    return !sf::Physics::SphereCast(start, radius, Vec3::up(), above, reach, layerMask,
+                                    sf::TriggerQuery::Ignore);
 }
 
 sf::Routine FPSController::MoveCameraCrouch() {
@@ -279,8 +291,9 @@ sf::Routine FPSController::MoveCameraCrouch() {
     float height = isCrouching ? defaultControllerHeight / 1.5f : defaultControllerHeight;
     controller->height = height;
     controller->center = {0, height / 2, 0};
-    // Standing raises the view to 1.61 times the height captured at set-up, not back to it.
-    camHeight = isCrouching ? defaultCamPos.y / 1.5f : defaultCamPos.y * 1.61f;
+    // Standing returns the view to the eye height of the spawn, so that the aim height (and
+    // the view next to the head hit box) is the same all life long.
+    camHeight = isCrouching ? defaultCamPos.y / 1.5f : defaultCamPos.y;
     while (firstPersonView && std::fabs(camHeight - firstPersonView->localPosition().y) > 0.01f) {
         Vec3 goal{defaultCamPos.x, camHeight, defaultCamPos.z};
         firstPersonView->SetLocalPosition(
@@ -325,6 +338,7 @@ void FPSController::OnTriggerEnter(sf::Collider* other) {
     if (tag == "Ladder") {
         AssignLadder(LadderNode(zone));
     } else if (tag == "Sea") {
+        inWater = true;
         gravity = 4.5f;
         crouchSpeed = 2.5f;
         jumpSpeed = 5;
@@ -349,6 +363,7 @@ void FPSController::OnTriggerExit(sf::Collider* other) {
     if (tag == "Ladder") {
         RemoveLadder(LadderNode(zone));
     } else if (tag == "Sea") {
+        inWater = false;
         gravity = 20;
         walkSpeed = isCrouching ? kCrouchOrWaterWalk : kDefaultWalk;
         crouchSpeed = 4;

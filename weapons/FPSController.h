@@ -74,6 +74,8 @@ public:
     float slidingSpeedTmp = 0;
     float slopeAngle = 0;
     bool WhoTeam = false;
+    // Inside a water zone ("Sea").
+    bool inWater = false;
 
     // Team-dependent set-up, called once by the player object after it chose the team models.
     void startWhoTeam();
@@ -90,6 +92,8 @@ public:
     void OnTriggerExit(sf::Collider* other) override;
 
 private:
+    // The ground speed after standing up: the water's while in water.
+    float StandingWalk() const;
     bool ready() const;
     bool StandsOnSteepGround() const;
     void ReadInput(float dt);

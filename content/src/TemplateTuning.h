@@ -23,8 +23,8 @@ struct PlayerTuning {
     float slopeLimit = 45;  // degrees
     float stepOffset = 0.35f;
     float skinWidth = 0.05f;
-    // The first-person view; standing up after a crouch raises it to 1.61 times this.
-    float eyeHeight = 1.05f;
+    // The first-person view, next to the head hit box; standing up returns the view to it.
+    float eyeHeight = 1.6f;
     float cameraNearClip = 0.05f;
     // Where thrown grenades and the dropped bomb leave the body, and how hard.
     Vec3 throwPoint{0, 1.2f, 0.6f};

@@ -5,6 +5,7 @@
 
 #include "app/GameSession.h"
 #include "core/GameSettings.h"
+#include "hud/DesktopControls.h"
 #include "platform/engine/Context.h"
 #include "platform/input/Input.h"
 #include "platform/input/ScriptedInput.h"
@@ -51,7 +52,7 @@ TEST(GameSession, DirectStartSpawnsAndTheClickCapturesThePointer) {
     script->ReleaseMouse(MouseButton::Left, {640, 360});
     script->MoveMouseBy({640, 360}, {10, 0});
     h.Step();
-    EXPECT_FLOAT_EQ(gs.lookDirection.x, 10 * gs.mouseSensitivity);
+    EXPECT_FLOAT_EQ(gs.lookDirection.x, 10 * DesktopControls::kLookPerPixel);
 
     script->PressKey(Key::Escape);
     h.Step();

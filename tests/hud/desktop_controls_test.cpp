@@ -1,5 +1,5 @@
 // Desktop controls: keys into movement and one-shot requests, the mouse into look and fire
-// only while the pointer is captured, Escape releasing it.
+// only while the pointer is captured, Escape releasing it, and the sensitivity applied once.
 #include <gtest/gtest.h>
 
 #include "core/GameSettings.h"
@@ -7,6 +7,7 @@
 #include "platform/engine/Node.h"
 #include "platform/input/ScriptedInput.h"
 #include "tests/harness/Harness.h"
+#include "weapons/FPSMouseLook.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ TEST(DesktopControls, KeysAndMouseWriteTheTouchRequests) {
     desk.script->MoveMouse({120, 100});
     desk.script->PressMouse(sf::MouseButton::Left, {120, 100});
     h.Step();
-    EXPECT_NEAR(gs.lookDirection.x, 10 * gs.mouseSensitivity, 1e-3f);
+    EXPECT_NEAR(gs.lookDirection.x, 10 * DesktopControls::kLookPerPixel, 1e-5f);
     EXPECT_TRUE(gs.mobileFiring);
 
     // Escape releases the pointer and stops the burst.
@@ -73,6 +74,34 @@ TEST(DesktopControls, KeysAndMouseWriteTheTouchRequests) {
     EXPECT_FALSE(desk.controls->pointerCaptured);
     EXPECT_FALSE(gs.mobileFiring);
     EXPECT_EQ(desk.captures, (std::vector<bool>{true, false}));
+}
+
+TEST(DesktopControls, MouseSensitivityTurnsTheViewOnce) {
+    sf::ScriptedInput* script = nullptr;
+    FPSMouseLook* look = nullptr;
+    sf::test::Harness h(1, [&](sf::Context& c, int) {
+        c.log.SetEcho(false);
+        auto source = std::make_unique<sf::ScriptedInput>();
+        script = source.get();
+        c.AddService<sf::Input>(std::move(source));
+        c.world.CreateNode("Controls")->AddComponent<DesktopControls>()->pointerCaptured = true;
+        look = c.world.CreateNode("Body")->AddComponent<FPSMouseLook>();
+        look->axes = RotationAxes::MouseX;
+    });
+    sf::ContextScope scope(h[0]);
+    GameSettings& gs = GameSettings::Get();
+    gs.menuOpened = false;
+    for (float sensitivity : {1.0f, 1.7f, 4.0f}) {
+        SCOPED_TRACE(sensitivity);
+        gs.mouseSensitivity = sensitivity;
+        script->MoveMouse({100, 100});
+        h.Step();
+        float before = look->rotationX;
+        script->MoveMouse({120, 100});
+        h.Step();
+        EXPECT_NEAR(look->rotationX - before, 20 * DesktopControls::kLookPerPixel * sensitivity,
+                    1e-4f);
+    }
 }
 
 TEST(DesktopControls, EveryTableEntryMapsToADeviceKey) {

@@ -1,16 +1,25 @@
 // The lobby's join-or-create (creation properties, padded nickname, joining an existing room
-// unchanged), the hand-over into the map scene, and the direct start of two clients.
+// unchanged), the hand-over into the map scene, the direct start of two clients, and
+// nicknames made unique in a room.
 #include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
 
 #include "core/GameSettings.h"
 #include "core/NetVocabulary.h"
 #include "core/Props.h"
+#include "hud/RoomUI.h"
 #include "lobby/ConnectMenu.h"
 #include "lobby/DirectMatchStart.h"
+#include "lobby/UniqueNickname.h"
 #include "match/RoomController.h"
 #include "match/RoomControllerTemplate.h"
 #include "platform/engine/Node.h"
 #include "player/PlayerNetwork.h"
+#include "settings/OptionsSettings.h"
+#include "settings/xmlReader.h"
 #include "tests/harness/NetHarness.h"
 #include "weapons/GrenadeSpot.h"
 
@@ -128,6 +137,16 @@ TEST(Lobby, JoinCreateConnectsCreatesAndHandsOverTheMatch) {
     EXPECT_EQ(rc->teamANormalPoints.size(), 2u);  // "TeamANormal12" matches "TeamANormal1" once
     EXPECT_EQ(rc->teamBNormalPoints.size(), 1u);
     EXPECT_EQ(rc->welcomeCamera.Get(), net[0].world.Find("WelcomeCamera"));
+    // The HUD, the texts and the options window, from modules above the match, join the
+    // controller's node, and the controller took them.
+    auto* hud = rc->node()->GetComponent<RoomUI>();
+    auto* texts = rc->node()->GetComponent<xmlReader>();
+    auto* options = rc->node()->GetComponent<OptionsSettings>();
+    ASSERT_TRUE(hud && texts && options);
+    EXPECT_EQ(rc->ru.Get(), hud);
+    EXPECT_EQ(rc->xml.Get(), texts);
+    EXPECT_EQ(rc->os.Get(), options);
+    EXPECT_EQ(options->rc.Get(), rc);
     int spots = 0;
     net[0].world.ForEachNode([&](sf::Node& n) {
         if (n.name != "GrenadeSpot(Clone)") return;
@@ -210,4 +229,53 @@ TEST(Lobby, DirectStartIntoAnExistingRoomFollowsTheRoomsMode) {
     EXPECT_EQ(rc->currentGameMode, "TDM");
     EXPECT_EQ(rc->ourTeam, 2);
     EXPECT_EQ(rc->teamBPlayers.size(), 1u);
+}
+
+TEST(Lobby, UniqueNicknameTable) {
+    struct Case {
+        const char* padded;
+        int number;
+        std::vector<std::string> taken;
+        size_t maxBytes;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {" Player ", 2, {" Ann "}, 64, " Player "},
+        {" Player ", 2, {" Player "}, 64, " Player2 "},
+        {" Player ", 2, {" Player ", " Player2 "}, 64, " Player3 "},
+        {" Player ", 7, {" Player ", " Player7 ", " Player8 "}, 64, " Player9 "},
+        {" Player ", 12, {" Player "}, 9, " Playe12 "},
+        // A long multi-byte name is shortened between whole letters.
+        {" ééééé ", 3, {" ééééé "}, 8, " éé3 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.padded + std::to_string(c.number));
+        EXPECT_EQ(UniqueNickname(c.padded, c.number, c.taken, c.maxBytes), c.expected);
+    }
+}
+
+TEST(Lobby, TwoPlayersCalledPlayerGetTwoNicknames) {
+    sf::test::NetHarness net(2, sf::test::NetMode::Loopback, SetUpDevice);
+    ConnectMenu* menus[2];
+    for (int i = 0; i < 2; ++i) {
+        menus[i] = MakeLobby(net[i], "Player");
+        sf::ContextScope scope(net[i]);
+        menus[i]->JoinCreateRoom("R", "TestMap", 10, "NORMAL", "CLOSE", 240, -1);
+        ASSERT_TRUE(net.StepUntil([&] {
+            RoomController* rc = Controller(net[i]);
+            return rc && rc->doneSetup;
+        }));
+    }
+    net.Step(6);
+    // The first keeps its name; the joiner takes its number; every client sees both names.
+    EXPECT_EQ(net.client(0).nickname(), " Player ");
+    std::string second = " Player" + std::to_string(net.client(1).localNumber()) + " ";
+    EXPECT_EQ(net.client(1).nickname(), second);
+    EXPECT_EQ(net[1].prefs.GetString("JoinPlayerName"), second);
+    for (int i = 0; i < 2; ++i) {
+        std::set<std::string> names;
+        for (const sf::NetPlayer* p : net.client(i).players())
+            names.insert(p->nickname);
+        EXPECT_EQ(names, (std::set<std::string>{" Player ", second})) << "client " << i;
+    }
 }

@@ -1,11 +1,14 @@
-// The respawn countdown: its pace, the short wait with fewer than two players in teams, and a
-// round end stopping it.
+// The respawn countdown: its pace, the short wait with fewer than two players in teams, a
+// round end stopping it, the death sound, and the hand-over from the overview to the
+// first-person view.
 #include <gtest/gtest.h>
 
 #include <map>
 
 #include "core/NetVocabulary.h"
+#include "match/AnnouncerSounds.h"
 #include "platform/engine/Node.h"
+#include "platform/render/Camera.h"
 #include "tests/match/MatchFixture.h"
 
 using matchtest::MatchFixture;
@@ -27,6 +30,20 @@ void Join(MatchFixture& f, int i, int team) {
 }
 
 }  // namespace
+
+TEST(Respawn, ADeathPlaysTheDeathSoundAndAJoinDoesNot) {
+    MatchFixture f(1, net::ModeTdm);
+    ASSERT_TRUE(f.ok());
+    sf::ContextScope scope(f.net[0]);
+    RoomController& rc = f.rc(0);
+    rc.PrepareRespawn(1, true);
+    EXPECT_EQ(rc.lastAnnouncement, "");
+    f.net.StepSeconds(1);
+    rc.PrepareRespawn(-f.local(0).number, false);
+    EXPECT_EQ(rc.lastAnnouncement, rc.KillNormalDie);
+    EXPECT_FALSE(rc.KillNormalDie.empty());
+    EXPECT_TRUE(MatchClip(f.net[0], rc.KillNormalDie));  // the clip exists in the content
+}
 
 TEST(Respawn, CountdownRunsDownAndSpawnsFiveSecondsAfterItStarts) {
     MatchFixture f(2, net::ModeTdm);
@@ -86,4 +103,36 @@ TEST(Respawn, RoundEndStopsTheCountdown) {
     EXPECT_FALSE(f.rc(0).ourPlayer);
     EXPECT_EQ(f.rc(0).currentRespawnTime, -1);
     EXPECT_FALSE(f.rc(0).IsRoutineRunning("PrepareRespawnCoroutine"));
+}
+
+TEST(Respawn, TheFirstPersonViewTakesTheMapsSkyAndNoFrameGoesWithoutACamera) {
+    MatchFixture f(1, net::ModeTdm);
+    ASSERT_TRUE(f.ok());
+    sf::Context& ctx = f.net[0];
+    // A player object whose team's first-person camera shows from its set-up on.
+    ctx.templates.Register("Player", [](sf::Context& c) {
+        sf::Node* n = c.world.CreateNode("Player");
+        auto* pn = n->AddComponent<PlayerNetwork>();
+        sf::Node* view = c.world.CreateNode("WeaponC", n);
+        view->SetActive(false);
+        c.world.CreateNode("CameraC", view)->AddComponent<sf::Camera>();
+        pn->WeaponC = view;
+        return n;
+    });
+    sf::ContextScope scope(ctx);
+    RoomController& rc = f.rc(0);
+    auto* overview = rc.welcomeCamera->AddComponent<sf::Camera>();
+    overview->backgroundColor = {0.8f, 0.1f, 0.3f, 1};
+    rc.PrepareRespawn(1, true);
+    bool spawned = false;
+    for (int frame = 0; frame < 120; ++frame) {
+        f.net.Step();
+        spawned = spawned || rc.ourPlayer;
+        ASSERT_TRUE(sf::Camera::main()) << "frame " << frame << " has no camera";
+    }
+    ASSERT_TRUE(spawned);
+    EXPECT_FALSE(rc.welcomeCamera->activeSelf());
+    sf::Camera* own = rc.ourPlayer->node()->GetComponentInChildren<sf::Camera>();
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own->backgroundColor, overview->backgroundColor);
 }

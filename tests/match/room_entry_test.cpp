@@ -92,7 +92,7 @@ TEST(RoomEntry, StartUpReadsModeAndLimits) {
         EXPECT_TRUE(rc.showScoreBoard);
         EXPECT_EQ(rc.ourTeam, 0);
         ASSERT_FALSE(rc.actionReports.empty());
-        EXPECT_EQ(rc.actionReports.back().middleText, " P0 joined the game");
+        EXPECT_EQ(rc.actionReports.back().middleText, " P0 button65");
     }
 }
 
@@ -161,7 +161,7 @@ TEST(RoomEntry, JoiningATeamWritesTeamAndAnnouncesIt) {
         // Everybody got the announcement, in the team's colour.
         ASSERT_FALSE(f.rc(0).actionReports.empty());
         const ActionReport& notice = f.rc(0).actionReports.back();
-        EXPECT_EQ(notice.middleText, " P1 joined team");
+        EXPECT_EQ(notice.middleText, " P1 button73");
         EXPECT_EQ(notice.rightText, c.rightText);
         sf::ContextScope scope(f.net[0]);
         EXPECT_EQ(notice.rightTextColor,
@@ -187,6 +187,15 @@ TEST(RoomEntry, NoticeFeedKeepsTheNewestAndCapsPeerText) {
     EXPECT_LT(feed.back().rightText.size(), 200u);
 }
 
+TEST(RoomEntry, TheEntryNoticeAsksForTheFeedToBeRedrawn) {
+    MatchFixture f(1, net::ModeTdm);
+    ASSERT_TRUE(f.ok());
+    sf::ContextScope scope(f.net[0]);
+    ASSERT_EQ(f.rc(0).actionReports.size(), 1u);
+    EXPECT_EQ(f.rc(0).actionReports[0].middleText.rfind(f.local(0).nickname, 0), 0u);
+    EXPECT_TRUE(GameSettings::Get().updateActionReports);
+}
+
 TEST(RoomEntry, LeavingLoadsTheLoadingSceneAndTellsTheOthers) {
     MatchFixture f(2, net::ModeTdm);
     ASSERT_TRUE(f.ok());
@@ -204,5 +213,5 @@ TEST(RoomEntry, LeavingLoadsTheLoadingSceneAndTellsTheOthers) {
     f.net.Step(6);
     EXPECT_TRUE(f.rc(0).teamAPlayers.empty());
     ASSERT_FALSE(f.rc(0).actionReports.empty());
-    EXPECT_EQ(f.rc(0).actionReports.back().middleText, " P1 left the game");
+    EXPECT_EQ(f.rc(0).actionReports.back().middleText, " P1 button66");
 }

@@ -28,6 +28,14 @@ int SpawnedIndex(RoomController& rc, const std::string& listA, const std::string
     return -1;
 }
 
+// A planted bomb as every client makes it: local, with the bomb's fixed identity.
+sf::Node* PlantBomb(sf::Context& context) {
+    sf::ContextScope scope(context);
+    sf::Node* bomb = context.world.CreateNode("C4n(Clone)");
+    bomb->AddComponent<sf::NetworkIdentity>()->SetFixedId(net::PlantedBombViewId);
+    return bomb;
+}
+
 }  // namespace
 
 TEST(Spawn, PointRulesPerMode) {
@@ -39,11 +47,11 @@ TEST(Spawn, PointRulesPerMode) {
     };
     const Case cases[] = {
         {"TDM one point", net::ModeTdm, {1, 1, 0, 0}, {0}},
-        {"TDM two points: only the first", net::ModeTdm, {2, 2, 0, 0}, {0}},
-        {"TDM never the last", net::ModeTdm, {4, 4, 0, 0}, {0, 1, 2}},
+        {"TDM two points: both", net::ModeTdm, {2, 2, 0, 0}, {0, 1}},
+        {"TDM every point", net::ModeTdm, {4, 4, 0, 0}, {0, 1, 2, 3}},
         {"TDM no point", net::ModeTdm, {0, 3, 0, 0}, {}},
-        {"FFA never N-1", net::ModeFfa, {3, 3, 0, 0}, {0, 1, 2, 3, 4}},
-        {"FFA two points", net::ModeFfa, {1, 1, 0, 0}, {0}},
+        {"FFA every point", net::ModeFfa, {3, 3, 0, 0}, {0, 1, 2, 3, 4, 5}},
+        {"FFA two points", net::ModeFfa, {1, 1, 0, 0}, {0, 1}},
         {"FFA one point of team B", net::ModeFfa, {0, 1, 0, 0}, {0}},
         {"FFA no point", net::ModeFfa, {0, 0, 0, 0}, {}},
     };
@@ -71,23 +79,21 @@ TEST(Spawn, PointRulesPerMode) {
     }
 }
 
-TEST(Spawn, FreeForAllDrawsPointZeroHalfAsOften) {
+TEST(Spawn, FreeForAllDrawsEveryPointAlike) {
     MatchFixture f(1, net::ModeFfa, {3, 3, 0, 0});
     ASSERT_TRUE(f.ok());
     sf::ContextScope scope(f.net[0]);
     RoomController& rc = f.rc(0);
     int counts[6] = {};
     f.net[0].random.Seed(99);
-    for (int trial = 0; trial < 400; ++trial) {
+    for (int trial = 0; trial < 600; ++trial) {
         rc.SpawnPlayer(1);  // destroys its previous object itself
         int i = SpawnedIndex(rc, "TeamASpawn", "TeamBSpawn", 3);
         ASSERT_GE(i, 0);
         ++counts[i];
     }
-    // r in [-4, 3]: |r| gives 0 once, 1..3 twice, 4 once, 5 never.
-    EXPECT_EQ(counts[5], 0);
-    EXPECT_NEAR(counts[0] / 400.0, 1 / 8.0, 0.05);
-    EXPECT_NEAR(counts[2] / 400.0, 2 / 8.0, 0.06);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_NEAR(counts[i] / 600.0, 1 / 6.0, 0.06) << "point " << i;
 }
 
 TEST(Spawn, BombModePointsAreUsedOncePerRoundThenReused) {
@@ -115,23 +121,45 @@ TEST(Spawn, BombModePointsAreUsedOncePerRoundThenReused) {
     EXPECT_EQ(ours, 1);
 }
 
-TEST(Spawn, BombModeSpawnResetsTheRoundFlags) {
+TEST(Spawn, AMidRoundBombModeRespawnKeepsTheRoundAndResetsOnlyThePlayersOwnFlags) {
     MatchFixture f(1, net::ModeNormal, {0, 0, 2, 2});
     ASSERT_TRUE(f.ok());
     sf::ContextScope scope(f.net[0]);
     GameSettings& gs = GameSettings::Get();
-    gs.C4on = gs.TimeOff = gs.C4Diffuse = gs.mobileFiring = gs.AnimOn = true;
+    gs.C4on = gs.TimeOff = true;
     gs.WinTeam = "Counter";
+    gs.mobileFiring = gs.AnimOn = gs.C4CreateUI = true;
     f.rc(0).CashOn = true;
-    sf::Node* bomb = f.net[0].world.CreateNode("C4n(Clone)");
+    sf::Node* bomb = PlantBomb(f.net[0]);
     f.rc(0).SpawnPlayer(1);
-    EXPECT_FALSE(gs.C4on || gs.TimeOff || gs.C4Diffuse || gs.mobileFiring || gs.AnimOn);
-    EXPECT_EQ(gs.WinTeam, "");
-    EXPECT_FALSE(f.rc(0).CashOn);
-    EXPECT_FALSE(bomb->alive());
+    // The planted bomb and the round's state stay for the rest of the round.
+    EXPECT_TRUE(bomb->alive());
+    EXPECT_TRUE(gs.C4on && gs.TimeOff);
+    EXPECT_EQ(gs.WinTeam, "Counter");
+    EXPECT_TRUE(f.rc(0).CashOn);
+    // What belongs to the player's last life does not.
+    EXPECT_FALSE(gs.mobileFiring || gs.AnimOn || gs.C4CreateUI);
     EXPECT_FALSE(gs.MoveOn);  // until the player object allows it
     EXPECT_EQ(f.rc(0).timeToPurchase, 14);
     EXPECT_EQ(f.rc(0).timeToShield, 5);
+}
+
+TEST(Spawn, TeamDeathmatchRespawnLeavesOneObjectPerPlayer) {
+    MatchFixture f(2, net::ModeTdm, {2, 2, 0, 0});
+    ASSERT_TRUE(f.ok());
+    for (int life = 0; life < 3; ++life) {
+        sf::ContextScope scope(f.net[0]);
+        f.rc(0).SpawnPlayer(1);
+        f.net.Step(3);
+    }
+    for (int i = 0; i < 2; ++i) {
+        int copies = 0;
+        for (PlayerNetwork* pn : f.net[i].world.FindComponents<PlayerNetwork>())
+            if (pn->node()->GetComponent<sf::NetworkIdentity>()->ownerNumber() ==
+                f.client(0).localNumber())
+                ++copies;
+        EXPECT_EQ(copies, 1) << "client " << i;
+    }
 }
 
 TEST(Spawn, BotsMoveToUnusedBombModePoints) {
@@ -193,9 +221,15 @@ TEST(Spawn, NewBombRoundRefillsPointsAndResetsFlagsOnEveryClient) {
         f.client(0).SetRoomProperties({{net::GameStatus, 1}});
     }
     f.net.Step(6);
+    sf::Ref<sf::Node> bombs[2];
+    for (int i = 0; i < 2; ++i) {
+        sf::ContextScope scope(f.net[i]);
+        GameSettings::Get().TimeOff = GameSettings::Get().C4on = true;
+        GameSettings::Get().WinTeam = "Counter";
+        bombs[i] = PlantBomb(f.net[i]);
+    }
     {
         sf::ContextScope scope(f.net[1]);
-        GameSettings::Get().TimeOff = true;
         f.rc(1).spawnA.clear();
     }
     {
@@ -205,7 +239,9 @@ TEST(Spawn, NewBombRoundRefillsPointsAndResetsFlagsOnEveryClient) {
     f.net.Step(6);
     for (int i = 0; i < 2; ++i) {
         sf::ContextScope scope(f.net[i]);
-        EXPECT_FALSE(GameSettings::Get().TimeOff) << "client " << i;
+        EXPECT_FALSE(GameSettings::Get().TimeOff || GameSettings::Get().C4on) << "client " << i;
+        EXPECT_EQ(GameSettings::Get().WinTeam, "") << "client " << i;
+        EXPECT_FALSE(bombs[i]) << "client " << i;
         EXPECT_EQ(f.rc(i).previousGameStatus, 0);
     }
     // The spectating master kept all points; the player respawned on one of the refilled.

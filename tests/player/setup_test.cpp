@@ -6,7 +6,9 @@
 #include "platform/net/NetStream.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiCanvas.h"
 #include "player/HitBox.h"
 #include "tests/player/PlayerNetFixture.h"
 #include "weapons/FPSController.h"
@@ -310,17 +312,24 @@ TEST_F(RemoteStreamTest, TheLabelSitsAboveTheHeadOnScreenAndLeavesWhenBehind) {
     Frame();  // takes the camera
     Frame();
     EXPECT_EQ(remote->mainCamera.Get(), camera);
-    float offset = Vec3::Distance(eye->position(), body) / 50;
-    Vec3 expected = camera->WorldToViewportPoint(body + Vec3(0, 2.6f + offset, 0));
-    Vec3 placed = remote->nameLabelTransform->position();
-    EXPECT_NEAR(placed.x, expected.x, 1e-4f);
-    EXPECT_NEAR(placed.y, expected.y, 1e-4f);
-    EXPECT_GT(placed.y, 0.5f);  // above the middle of the view: over the head
-    EXPECT_LT(placed.x, 0.5f);  // the camera stands to the right of the body
+    // On its canvas, the label sits over the head: inside the screen, above where the body's
+    // top shows, left of the middle (the camera stands to the body's right).
+    auto* canvas = remote->nameLabelTransform->GetComponentInParent<UiCanvas>();
+    ASSERT_TRUE(canvas);
+    Vec2 size = canvas->size();
+    Rect label = remote->nameLabelTransform->GetComponent<RectTransform>()->WorldRect();
+    Vec3 head = camera->WorldToViewportPoint(body + Vec3(0, 1.8f, 0));
+    EXPECT_GT(label.x, 0);
+    EXPECT_LT(label.x + label.width, size.x);
+    EXPECT_GT(label.y, head.y * size.y);
+    EXPECT_LT(label.y + label.height, size.y);
+    EXPECT_LT(label.x + label.width / 2, size.x / 2);
 
     eye->SetPosition(body + Vec3(0, 1, 10));  // the body is now behind the camera
     Frame();
-    EXPECT_EQ(remote->nameLabelTransform->position(), Vec3(-350, -350, 0));
+    label = remote->nameLabelTransform->GetComponent<RectTransform>()->WorldRect();
+    EXPECT_LT(label.x + label.width, 0);  // off the canvas
+    EXPECT_LT(label.y + label.height, 0);
 }
 
 }  // namespace

@@ -75,6 +75,15 @@ protected:
     }
     // A 100 x 1 x 100 floor whose top is at y = 0.
     void Floor() { Box("Floor", {0, -0.5f, 0}, {100, 1, 100}); }
+    // The player on the floor at the origin, crouched.
+    void SpawnCrouched() {
+        Floor();
+        ASSERT_TRUE(Spawn({0, 0.1f, 0}));
+        ASSERT_TRUE(Land());
+        GameSettings::Get().mobileCrounch = true;
+        StepSeconds(0.5f);
+        ASSERT_TRUE(movement->isCrouching);
+    }
 
     // Joins `team` and spawns the local player with its feet at `feet`, facing +z.
     FPSController* Spawn(Vec3 feet, int team = TeamA) {

@@ -1,8 +1,7 @@
-// Ladders (climbing by camera pitch, letting go when turned away or on the jump key) and the
+// Ladders (climbing by camera pitch, letting go when turned away or on the jump request) and the
 // bomb-round zones (bomb sites, the planted bomb, the dropped bomb box).
 #include <gtest/gtest.h>
 
-#include "platform/input/Keys.h"
 #include "tests/weapons/MovementScene.h"
 #include "weapons/FPSMouseLook.h"
 #include "weapons/LadderScript.h"
@@ -71,16 +70,34 @@ TEST_F(LadderTest, TurningAwayLetsGo) {
     EXPECT_NE(movement->movementState, MoveLadder);
 }
 
-TEST_F(LadderTest, TheJumpKeyJumpsOffBackwards) {
+TEST_F(LadderTest, TheJumpRequestJumpsOffBackwardsOnce) {
     Enter(2);
     Vec3 from = Feet();
-    keys->PressKey(Key::Space);
+    gs().mobileJumping = true;  // the touch button or the jump key
     Step();
-    keys->ReleaseKey(Key::Space);
     EXPECT_FALSE(movement->currentLadder);
+    EXPECT_FALSE(gs().mobileJumping);  // spent on the ladder
     Step(6);
     EXPECT_GT(Feet().y, from.y);
     EXPECT_LT(Feet().z, from.z - 0.1f);
+    // Down on the floor again, the press does not jump a second time.
+    ASSERT_TRUE(net.StepUntil([&] { return movement->isGrounded; }, 240));
+    Context::SetCurrent(&ctx());
+    StepSeconds(0.5f);
+    EXPECT_TRUE(movement->isGrounded);
+    EXPECT_LT(Feet().y, 0.2f);
+}
+
+TEST_F(LadderTest, AJumpPressWhileClimbingWithTheMenuOpenIsDropped) {
+    Enter(2);
+    gs().menuOpened = true;
+    gs().mobileJumping = true;
+    Step();
+    EXPECT_EQ(movement->currentLadder.Get(), ladder);
+    EXPECT_FALSE(gs().mobileJumping);
+    gs().menuOpened = false;
+    Step(3);
+    EXPECT_EQ(movement->currentLadder.Get(), ladder);
 }
 
 TEST_F(LadderTest, LeavingTheZoneEndsTheClimbAndAFallCountsFromTheLastHeight) {

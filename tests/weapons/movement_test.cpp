@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Format.h"
@@ -79,7 +80,7 @@ TEST_F(MovementTest, BombRoundsKeepTheLastStickInputUntilMovementIsAllowed) {
     EXPECT_GT(Feet().z - from.z, 2.0f);
 }
 
-TEST_F(MovementTest, CrouchingLowersTheCapsuleAndStandingRaisesTheView) {
+TEST_F(MovementTest, CrouchingLowersTheCapsuleAndViewAndStandingRestoresBoth) {
     Floor();
     ASSERT_TRUE(Spawn({0, 0.1f, 0}));
     ASSERT_TRUE(Land());
@@ -103,18 +104,17 @@ TEST_F(MovementTest, CrouchingLowersTheCapsuleAndStandingRaisesTheView) {
     StepSeconds(1);
     EXPECT_FALSE(movement->isCrouching);
     EXPECT_NEAR(Capsule()->height, 2.0f, 1e-4f);
-    // The view goes up to 1.61 times its height at set-up, not back to it.
-    EXPECT_NEAR(view->localPosition().y, eye * 1.61f, 0.011f);
+    // Standing returns the view to the eye height of the spawn, next to the head hit box.
+    EXPECT_NEAR(view->localPosition().y, eye, 0.011f);
+    ASSERT_FALSE(player->headHitBoxes.empty());
+    float head = player->headHitBoxes[0]->node()->position().y - player->node()->position().y;
+    EXPECT_NEAR(eye, head, 0.1f);
     EXPECT_EQ(movement->walkSpeed, 6.75f);
 }
 
 TEST_F(MovementTest, NoStandingUpUnderALowCeiling) {
-    Floor();
-    ASSERT_TRUE(Spawn({0, 0.1f, 0}));
-    ASSERT_TRUE(Land());
-    gs().mobileCrounch = true;
-    StepSeconds(0.5f);
-    ASSERT_TRUE(movement->isCrouching);
+    SpawnCrouched();
+    if (HasFatalFailure()) return;
     Box("Ceiling", {0, 1.75f, 0}, {4, 0.3f, 4});  // underside at 1.6
     EXPECT_FALSE(movement->CanGetUp());
 
@@ -141,6 +141,33 @@ TEST_F(MovementTest, NoStandingUpUnderALowCeiling) {
     StepSeconds(0.3f);
     EXPECT_FALSE(movement->isCrouching);
     EXPECT_NEAR(Feet().y, floorY, 0.02f);
+}
+
+TEST_F(MovementTest, TheStandUpCheckSweepsToTheStandingTop) {
+    SpawnCrouched();
+    if (HasFatalFailure()) return;
+    float top = movement->defaultControllerHeight;
+    struct Case {
+        const char* name;
+        Vec3 centre, size;
+        bool canStand;
+    };
+    const Case cases[] = {
+        {"nothing above", {0, 20, 0}, {1, 1, 1}, true},
+        {"ceiling just below the standing top", {0, top - 0.02f + 0.15f, 0}, {4, 0.3f, 4}, false},
+        {"ceiling clear of the standing top", {0, top + 0.15f + 0.15f, 0}, {4, 0.3f, 4}, true},
+        // A beam the crouched head is already inside: a sweep alone would miss it.
+        {"beam at the crouched head", {0, top / 1.5f - 0.3f, 0}, {4, 0.2f, 0.3f}, false},
+        {"wall beside the player", {0.4f + 0.5f, 1, 0}, {1, 4, 4}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BoxCollider* box = Box("Obstacle", c.centre, c.size);
+        Step();
+        EXPECT_EQ(movement->CanGetUp(), c.canStand);
+        ctx().world.Destroy(box->node());
+        Step();
+    }
 }
 
 TEST_F(MovementTest, AJumpRisesToTheHeightOfItsSpeed) {
@@ -260,6 +287,21 @@ TEST_F(MovementTest, WaterSlowsAndLightensThePlayer) {
     movement->node()->SetPosition({0, 0.1f, 10});
     Step(3);
     EXPECT_EQ(movement->walkSpeed, 3.0f);
+
+    // Standing up in the water, by a crouch or a jump press, keeps the water speed.
+    movement->node()->SetPosition({0, 0.1f, 0});
+    Step(3);
+    for (bool* press : {&gs().mobileCrounch, &gs().mobileJumping}) {
+        if (!movement->isCrouching) {
+            gs().mobileCrounch = true;
+            StepSeconds(0.3f);
+        }
+        ASSERT_TRUE(movement->isCrouching);
+        *press = true;
+        StepSeconds(0.5f);
+        EXPECT_FALSE(movement->isCrouching);
+        EXPECT_EQ(movement->walkSpeed, 3.0f);
+    }
 }
 
 TEST_F(MovementTest, FootstepsFollowTheMovementState) {
@@ -277,9 +319,13 @@ TEST_F(MovementTest, FootstepsFollowTheMovementState) {
     EXPECT_NEAR(player->stepLength, 3.5f / 6.75f, 1e-4f);
     EXPECT_TRUE(player->IsInvoking("PlayWalkingSoundInvoke"));
     ASSERT_TRUE(steps->clip);
-    // Any step clip but the last one of the list.
-    auto& list = player->walkingSounds;
-    EXPECT_NE(std::find(list.begin(), list.end() - 1, steps->clip), list.end() - 1);
+    // Every step clip of the list comes up, the last one too.
+    std::set<const AudioClip*> drawn;
+    for (int i = 0; i < 200; ++i) {
+        player->PlayWalkingSoundInvoke();
+        drawn.insert(steps->clip.get());
+    }
+    EXPECT_EQ(drawn.size(), player->walkingSounds.size());
 
     gs().mobileCrounch = true;
     Step(2);
