@@ -135,9 +135,11 @@ struct Kit {
 };
 
 // A magazine node whose box hangs below it, tilted forward for curved magazines.
+// The well holds the rest place; clips move "Magazine" out of it and back from zero.
 void Magazine(const Kit& k, Node* root, Vec3 at, float length, float tilt, Vec3 size) {
-    Node* mag = k.Empty(root, "Magazine", at);
-    mag->SetLocalEulerAngles({-tilt, 0, 0});
+    Node* well = k.Empty(root, "MagazineWell", at);
+    well->SetLocalEulerAngles({-tilt, 0, 0});
+    Node* mag = k.Empty(well, "Magazine", {});
     k.Block(mag, "MagazineMesh", k.metal, {0, -length / 2, 0}, {size.x, length, size.z});
 }
 
@@ -190,7 +192,8 @@ void LongGun(const Kit& k, Node* root, const WeaponLook& look) {
         k.Block(root, "BipodRight", k.metal, {0.03f, top - 0.08f, muzzleZ - 0.12f},
                 {0.012f, 0.14f, 0.012f}, {0, 0, -20});
     } else if (look.weapon == "P90") {
-        Node* mag = k.Empty(root, "Magazine", {0, top + 0.05f, (front + back) / 2});
+        Node* well = k.Empty(root, "MagazineWell", {0, top + 0.05f, (front + back) / 2});
+        Node* mag = k.Empty(well, "Magazine", {});
         k.Block(mag, "MagazineMesh", k.lens, {0, 0, 0}, {0.05f, 0.025f, s.magazine});
     } else if (look.weapon == "MAC10") {
         Magazine(k, root, {0, 0.02f, -0.01f}, s.magazine, -15, {0.03f, 0, 0.04f});
@@ -332,9 +335,8 @@ Node* BuildWeapon(Context& ctx, const WeaponLook& look, const std::string& name,
             Node* left = k.Empty(root, "LeftGun", {-0.07f, 0, 0});
             Pistol(k, right, look, 1);
             Pistol(k, left, look, 1);
-            if (Node* m = left->FindChild("Muzzle")) m->name = "MuzzleLeft";
-            if (Node* m = left->FindChild("Magazine")) m->name = "MagazineLeft";
-            if (Node* m = left->FindChild("Aim")) m->name = "AimLeft";
+            for (const char* node : {"Muzzle", "Magazine", "Aim"})
+                if (Node* m = left->FindDescendant(node)) m->name = std::string(node) + "Left";
             break;
         }
         case F::Knife:
@@ -367,11 +369,12 @@ Node* BuildViewModel(Context& ctx, const WeaponLook& look, const std::string& na
     auto capsule = Meshes::Capsule(10, 3);
     // Forearms reach back and down out of view from each hand.
     auto arm = [&](const char* side, Vec3 hand, Vec3 euler) {
+        // The arm node keeps the rest place; clips move the hand (and its forearm) from zero.
         Node* a = k.Empty(rig, std::string(side) + "Arm", hand);
         a->SetLocalEulerAngles(euler);
-        k.Draw(a, std::string(side) + "ForeArmMesh", capsule, sleeve, {0, 0, -0.2f},
-               {0.075f, 0.18f, 0.075f}, {90, 0, 0});
         Node* h = k.Empty(a, std::string(side) + "Hand", {});
+        k.Draw(h, std::string(side) + "ForeArmMesh", capsule, sleeve, {0, 0, -0.2f},
+               {0.075f, 0.18f, 0.075f}, {90, 0, 0});
         k.Block(h, std::string(side) + "HandMesh", hands, {0, 0, 0}, {0.055f, 0.09f, 0.085f});
         return a;
     };
