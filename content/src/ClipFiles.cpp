@@ -43,7 +43,7 @@ std::string SoldierClipFile(const std::string& clip) {
 }
 
 std::vector<std::string> ViewClipNames(FireType fireType) {
-    std::vector<std::string> names = {"idle", "fire", "deploy", "inspect"};
+    std::vector<std::string> names = {"idle", "fire", "deploy", "look"};
     switch (fireType) {
         case FireType::C4:
             return names;
@@ -53,7 +53,7 @@ std::vector<std::string> ViewClipNames(FireType fireType) {
             names.push_back("fire2");
             return names;
         case FireType::Shotgun:
-            names.insert(names.end(), {"fire2", "reload_start", "reload_shell", "reload_end"});
+            names.insert(names.end(), {"fire2", "reload", "reload2", "reload3"});
             return names;
         default:
             names.insert(names.end(), {"fire2", "reload", "reload_empty"});

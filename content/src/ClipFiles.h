@@ -27,7 +27,9 @@ std::optional<std::string> ReadBoundedContentFile(const std::string& name, size_
 
 std::string ViewClipFile(const std::string& weapon, const std::string& clip);
 std::string SoldierClipFile(const std::string& clip);
-// The clips every view model of that fire type has ("idle", "fire", "reload", ...).
+// The clips every view model of that fire type has: "idle", "fire", "fire2", "deploy",
+// "look" (inspect), "reload" and "reload_empty"; shotguns "reload" (start of the shell
+// reload), "reload2" (one shell, loops) and "reload3" (end); the bomb neither fire2 nor reloads.
 std::vector<std::string> ViewClipNames(FireType fireType);
 // Every soldier clip the content holds: the upper-body sets "<set>_idle", "<set>_fire" and
 // "<set>_reload" for the sets below, the standing and crouched locomotion, "reload",

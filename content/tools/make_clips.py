@@ -2,9 +2,10 @@
 """Writes the animation clips (content/clips/) in the game's JSON clip format.
 
 view/<WEAPON>/<clip>.json  first-person clips of every weapon the tables sell, shaped by its
-                           family and timed by its table entry: idle, fire, fire2, reload,
-                           reload_empty, deploy, inspect (shotguns: reload_start, reload_shell,
-                           reload_end instead of the two reloads).
+                           family and timed by its table entry: idle, fire, fire2 (aimed shot;
+                           the wind-up of a throw; the knife's stab), reload, reload_empty,
+                           deploy, look (the inspect); shotguns load shell by shell: reload
+                           (start), reload2 (one shell, loops), reload3 (end).
 soldier/<clip>.json        the third-person soldier: the upper-body sets per weapon family
                            (<set>_idle, <set>_fire, <set>_reload), the standing and crouched
                            locomotion, the general reload, the jump pose, the death falls, the
@@ -90,10 +91,13 @@ def view_fire(f, w, name="fire", scale=1.0):
         return clip(name, length, [track("Rig", position=[(0, (0, 0, 0)), (length * 0.3, (0, 0.03, -0.06)), (length * 0.5, (0, 0, 0.16)), (length, (0, 0, 0))],
                                          rotation=[(0, (0, 0, 0)), (length * 0.3, (-20, 0, 0)), (length * 0.5, (15, 0, 0)), (length, (0, 0, 0))])])
     if f == "grenade":
-        # Pull back overhead and throw (fire); an underhand lob (fire2).
-        over = name == "fire"
-        top = (0, 0.12, -0.1) if over else (0, -0.12, -0.05)
-        rot = (-40, 0, 0) if over else (40, 0, 0)
+        top, rot = (0, 0.12, -0.1), (-40, 0, 0)
+        if name == "fire2":
+            # The wind-up: the pin is pulled and the arm goes back, held until the throw.
+            length = 0.25
+            return clip(name, length, [track("Rig", position=[(0, (0, 0, 0)), (length, top)],
+                                             rotation=[(0, (0, 0, 0)), (length, rot)])])
+        # The throw: from the wind-up over the top and down out of view.
         return clip(name, length, [
             track("Rig", position=[(0, (0, 0, 0)), (length * 0.4, top), (length * 0.6, (0, 0.02, 0.2)), (length, (0, -0.3, 0))],
                   rotation=[(0, (0, 0, 0)), (length * 0.4, rot), (length * 0.6, (20, 0, 0)), (length, (30, 0, 0))])])
@@ -139,11 +143,11 @@ def view_reload(f, w, empty):
 
 def view_shells(w):
     per = w.get("reloadTime", 0.5)
-    start = clip("reload_start", 0.35, [track("Rig", rotation=[(0, (0, 0, 0)), (0.35, (5, 0, -25))])])
-    shell = clip("reload_shell", per, [
+    start = clip("reload", 0.35, [track("Rig", rotation=[(0, (0, 0, 0)), (0.35, (5, 0, -25))])])
+    shell = clip("reload2", per, [
         track("Rig", rotation=[(0, (5, 0, -25)), (per, (5, 0, -25))]),
-        track("LeftHand", position=[(0, (0, 0, 0)), (per * 0.35, (0.02, -0.12, -0.1)), (per * 0.7, (0, -0.02, -0.05)), (per, (0, 0, 0))])])
-    end = clip("reload_end", 0.45, [
+        track("LeftHand", position=[(0, (0, 0, 0)), (per * 0.35, (0.02, -0.12, -0.1)), (per * 0.7, (0, -0.02, -0.05)), (per, (0, 0, 0))])], "loop")
+    end = clip("reload3", 0.45, [
         track("Rig", rotation=[(0, (5, 0, -25)), (0.45, (0, 0, 0))]),
         track("LeftHand", position=[(0, (0, 0, 0)), (0.2, (0, 0, -0.1)), (0.45, (0, 0, 0))])])
     return [start, shell, end]
@@ -158,7 +162,7 @@ def view_deploy(w):
 
 def view_inspect(f):
     length = 3.0
-    return clip("inspect", length, [
+    return clip("look", length, [
         track("Rig", position=[(0, (0, 0, 0)), (0.5, (-0.06, 0.04, 0)), (2.5, (-0.06, 0.04, 0)), (length, (0, 0, 0))],
               rotation=[(0, (0, 0, 0)), (0.6, (-10, -35, 40)), (1.5, (-10, -35, 40)), (2.0, (5, 20, -25)), (2.5, (5, 20, -25)), (length, (0, 0, 0))])])
 

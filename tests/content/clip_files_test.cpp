@@ -91,12 +91,12 @@ TEST_F(ClipFilesTest, EveryWeaponsViewClipsFitItsModelAndItsTimings) {
         if (w.fireType != FireType::C4) {
             EXPECT_NEAR(lengths["fire"], std::max(0.06f, w.fireRate), 1e-3);
         }
-        if (lengths.count("reload")) {
+        if (lengths.count("reload_empty")) {
             EXPECT_NEAR(lengths["reload"], w.reloadTime, 1e-3);
             EXPECT_NEAR(lengths["reload_empty"], w.reloadTime, 1e-3);
         }
-        if (lengths.count("reload_shell")) {
-            EXPECT_NEAR(lengths["reload_shell"], w.reloadTime, 1e-3);
+        if (lengths.count("reload2")) {
+            EXPECT_NEAR(lengths["reload2"], w.reloadTime, 1e-3);
         }
     }
 }
