@@ -5,12 +5,18 @@
 #include <cfloat>
 
 #include "content/src/ContentFiles.h"
+#include "effects/BulletAutoDestroy.h"
+#include "effects/CasingFlight.h"
+#include "effects/EffectTemplates.h"
+#include "effects/ExplosionFlash.h"
 #include "platform/engine/Context.h"
 #include "platform/engine/Node.h"
+#include "platform/engine/Templates.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Meshes.h"
+#include "platform/render/ParticleEmitter.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/WeaponModels.h"
 
@@ -59,6 +65,52 @@ Vec3 CellCentre(int index) {
             -(static_cast<float>(index / kColumns) + 0.5f) * kCell, 0};
 }
 
+// Shrinks an effect to a cell: particles fly slower and smaller, flashes and lights shrink.
+void ScaleEffect(Node* effect, float k) {
+    effect->SetLocalScale(Vec3::one() * k);
+    for (auto* e : effect->GetComponentsInChildren<ParticleEmitter>(true)) {
+        e->startSpeed *= k;
+        e->startSize *= k;
+        e->gravity *= k;
+    }
+    for (auto* f : effect->GetComponentsInChildren<ExplosionFlash>(true)) {
+        // Caught half grown and held there, so the sheet shows the ball.
+        f->endSize *= k;
+        f->startSize = f->endSize * 0.5f;
+        f->fadeTime *= 20;
+        f->lightTime *= 20;
+    }
+    for (auto* l : effect->GetComponentsInChildren<Light>(true)) {
+        l->range *= k;
+        l->intensity *= 0.3f;
+    }
+    for (auto* c : effect->GetComponentsInChildren<CasingFlight>(true))
+        c->SetEnabled(false);
+    // The muzzle flash lives for one shot; the sheet keeps it.
+    if (auto* destroy = effect->GetComponent<BulletAutoDestroy>()) destroy->timeOut = 60;
+}
+
+void PlaceEffects(Context& ctx, int& index) {
+    RegisterEffectTemplates();
+    for (const std::string& name : EffectTemplateNames()) {
+        Vec3 centre = CellCentre(index++);
+        bool blast = name == kBombExplosionTemplate || name == kGrenadeExplosionTemplate ||
+                     name == kFlashExplosionTemplate;
+        bool casing = name == kCasingTemplate || name == kShellCasingTemplate;
+        bool small = casing || name == kMuzzleFlashTemplate || name == kBulletHoleTemplate;
+        // Impacts and holes face the camera, as they face a shooter from the wall; casings lie
+        // sideways; the flash looks back down the barrel, at the camera.
+        float yaw = casing ? 90.0f : name == kMuzzleFlashTemplate ? 0.0f : 180.0f;
+        Node* effect = ctx.templates.Instantiate(name, centre - Vec3(0, blast ? 0.3f : 0, 0),
+                                                 Quat::Euler(0, yaw, 0));
+        if (!effect) continue;
+        ScaleEffect(effect, blast ? 0.14f : small ? 5.0f : 0.6f);
+        if (blast)
+            for (auto* e : effect->GetComponentsInChildren<ParticleEmitter>(true))
+                e->startSpeed *= 3;
+    }
+}
+
 void Backdrop(Context& ctx, int cells) {
     int rows = (cells + kColumns - 1) / kColumns;
     Renderer* renderer = ctx.GetService<Renderer>();
@@ -99,6 +151,7 @@ void BuildContactSheet(Context& ctx) {
         if (auto texture = renderer->LoadTexture("textures/ak47_phoenix", *png))
             WeaponModels::WearTexture(
                 *renderer->GetMaterial(WeaponModels::SkinMaterialName(*ak, false)), *ak, texture);
+    PlaceEffects(ctx, index);
     Backdrop(ctx, index);
     int rows = (index + kColumns - 1) / kColumns;
     Vec3 middle(kColumns * kCell / 2, -rows * kCell / 2, 0);

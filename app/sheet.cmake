@@ -4,4 +4,5 @@
 add_executable(sitefall_sheet ${CMAKE_CURRENT_SOURCE_DIR}/sheet_main.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/ContactSheet.cpp)
 target_compile_options(sitefall_sheet PRIVATE ${SITEFALL_WARNINGS})
-target_link_libraries(sitefall_sheet PRIVATE sitefall_app sitefall_content CLI11::CLI11)
+target_link_libraries(sitefall_sheet PRIVATE sitefall_app sitefall_content sitefall_effects
+  CLI11::CLI11)

@@ -9,7 +9,7 @@
 int main(int argc, char** argv) {
     CLI::App app{"Sitefall contact sheet: every weapon model and effect in one picture"};
     sf::AppOptions options;
-    options.frames = 2;
+    options.frames = 6;  // a few frames, so the effects have thrown their particles
     options.width = 1500;
     options.height = 1100;
     std::string weapon;

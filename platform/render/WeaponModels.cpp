@@ -7,7 +7,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Meshes.h"
-#include "platform/render/Renderer.h"
+#include "platform/render/SharedMaterial.h"
 
 namespace sf::WeaponModels {
 
@@ -85,18 +85,7 @@ std::vector<WeaponLook> MakeLooks() {
 
 std::shared_ptr<Material> Shared(Context& ctx, const std::string& name, Color color,
                                  bool unlit = false) {
-    Renderer* renderer = ctx.GetService<Renderer>();
-    if (!renderer) {
-        auto m = std::make_shared<Material>(name);
-        m->color = color;
-        m->unlit = unlit;
-        return m;
-    }
-    if (auto known = renderer->FindMaterial(name)) return known;
-    auto m = renderer->GetMaterial(name);
-    m->color = color;
-    m->unlit = unlit;
-    return m;
+    return SharedMaterial(ctx, name, color, unlit);
 }
 
 // The pieces every builder draws with.
