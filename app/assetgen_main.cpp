@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "app/assetgen_music.h"
+
 namespace {
 
 constexpr int kRate = 22050;
@@ -912,6 +914,8 @@ int main(int argc, char** argv) {
         fs::create_directories(fs::path(out) / "sounds");
         for (auto& [name, clip] : MakeSounds())
             (WriteWav(fs::path(out) / "sounds" / (name + ".wav"), clip) ? written : failed)++;
+        for (auto& [name, samples] : assetgen::MakeMusic())
+            (WriteWav(fs::path(out) / "sounds" / (name + ".wav"), samples) ? written : failed)++;
     }
     if (!soundsOnly) {
         fs::create_directories(fs::path(out) / "pictures");
