@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "app/assetgen_hud.h"
 #include "app/assetgen_music.h"
 
 namespace {
@@ -923,6 +924,12 @@ int main(int argc, char** argv) {
             Canvas c(p.w, p.h);
             p.draw(c);
             (c.WritePng(fs::path(out) / "pictures" / (p.name + ".png")) ? written : failed)++;
+        }
+        for (const auto& p : assetgen::MakeHudPictures()) {
+            std::string file = (fs::path(out) / "pictures" / (p.name + ".png")).string();
+            (stbi_write_png(file.c_str(), p.width, p.height, 4, p.rgba.data(), p.width * 4)
+                 ? written
+                 : failed)++;
         }
         // The catalogue's card pictures and skin textures, drawn from the catalogue itself.
         fs::path cataloguePath = fs::path(out) / "catalogue" / "catalogue.json";

@@ -4,12 +4,15 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "content/src/ContentFiles.h"
 #include "content/src/WeaponTable.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/engine/Log.h"
+#include "platform/render/ImageFile.h"
+#include "platform/render/Texture.h"
 #include "platform/render/WeaponModels.h"
 
 namespace sf::content {
@@ -93,6 +96,78 @@ TEST(ContentAssets, MusicAndAmbientLoopsHaveTheirLevelAndLength) {
         // The last sample runs into the first without a click.
         EXPECT_LT(std::abs(s.back() - s.front()), 3000);
     }
+}
+
+// The pictures the HUD, the menus and the effects show, at the sizes they are drawn.
+TEST(ContentAssets, TheHudAndWindowPicturesExistAtTheirSizes) {
+    struct Case {
+        const char* name;
+        int width, height;
+    };
+    const Case cases[] = {{"hud_white", 8, 8},
+                          {"fade", 8, 8},
+                          {"flash_white", 128, 128},
+                          {"hud_hit_marker", 128, 32},
+                          {"hud_round_banner", 520, 57},
+                          {"hud_round_ffa", 520, 57},
+                          {"hud_round_bomb", 520, 57},
+                          {"hud_bar_fill", 256, 16},
+                          {"hud_bar_frame", 256, 16},
+                          {"hud_button_round", 128, 128},
+                          {"hud_button_bomb_back", 128, 128},
+                          {"hud_slot_1", 160, 64},
+                          {"hud_slot_2", 160, 64},
+                          {"hud_slot_3", 160, 64},
+                          {"icon_inspect", 64, 64},
+                          {"hud_time", 64, 64},
+                          {"spinner", 128, 128},
+                          {"bullet_hole", 64, 64},
+                          {"muzzle_flash", 128, 128},
+                          {"scope_sniper", 0, 0},
+                          {"map_Dust2", 384, 177},
+                          {"map_Sonic", 384, 177},
+                          {"map_MorningStar", 384, 177},
+                          {"map_Polo", 384, 177},
+                          {"map_PoolDay", 384, 177},
+                          {"map_SnowPool", 384, 177}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto bytes = ReadContentFile(std::string("pictures/") + c.name + ".png");
+        ASSERT_TRUE(bytes);
+        std::string error;
+        auto picture = DecodePng(c.name, *bytes, &error);
+        ASSERT_NE(picture, nullptr) << error;
+        if (c.width > 0) {
+            EXPECT_EQ(picture->width(), c.width);
+            EXPECT_EQ(picture->height(), c.height);
+        }
+        int seen = 0;
+        for (int y = 0; y < picture->height(); ++y)
+            for (int x = 0; x < picture->width(); ++x)
+                seen += picture->GetPixel(x, y).a > 0;
+        EXPECT_GT(seen, 0) << "an empty picture";
+    }
+}
+
+// The whole content folder stays small enough for a phone download, and no picture is larger
+// than a phone needs.
+TEST(ContentAssets, ContentStaysPhoneSized) {
+    namespace fs = std::filesystem;
+    uintmax_t total = 0;
+    fs::path root = ContentFolder().PathOf("weapons/TeamA.json");
+    root = root.parent_path().parent_path();
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        if (!entry.is_regular_file()) continue;
+        total += entry.file_size();
+        if (entry.path().extension() != ".png") continue;
+        auto rel = fs::relative(entry.path(), root).generic_string();
+        auto bytes = ReadContentFile(rel);
+        ASSERT_TRUE(bytes) << rel;
+        auto picture = DecodePng(rel, *bytes);
+        ASSERT_NE(picture, nullptr) << rel;
+        EXPECT_LE(std::max(picture->width(), picture->height()), 1024) << rel;
+    }
+    EXPECT_LT(total, 30u * 1024 * 1024);
 }
 
 }  // namespace
