@@ -1,6 +1,7 @@
 // Effect templates (see EffectTemplates.h).
 #include "effects/EffectTemplates.h"
 
+#include "content/src/ContentFiles.h"
 #include "effects/BulletAutoDestroy.h"
 #include "effects/CasingFlight.h"
 #include "effects/ExplosionFlash.h"
@@ -14,6 +15,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Meshes.h"
 #include "platform/render/ParticleEmitter.h"
+#include "platform/render/Renderer.h"
 #include "platform/render/SharedMaterial.h"
 
 using sf::Color;
@@ -29,6 +31,23 @@ struct Spray {
     float speed, lifetime, size, gravity, cone;
     int count;
 };
+
+// A picture of the content as a texture, loaded once per renderer; none without a renderer.
+std::shared_ptr<sf::Texture> Picture(Context& ctx, const std::string& name) {
+    auto* renderer = ctx.GetService<sf::Renderer>();
+    if (!renderer) return nullptr;
+    if (auto known = renderer->FindTexture(name)) return known;
+    auto png = sf::content::ReadContentFile(name + ".png");
+    return png ? renderer->LoadTexture(name, *png) : nullptr;
+}
+
+// A shared unlit, blended material drawn with a picture of the content.
+std::shared_ptr<sf::Material> Pictured(Context& ctx, const std::string& material,
+                                       const std::string& picture, Color color) {
+    auto m = sf::SharedMaterial(ctx, material, color, true, true);
+    if (!m->mainTexture) m->mainTexture = Picture(ctx, picture);
+    return m;
+}
 
 Node* Child(Context& ctx, Node* parent, const std::string& name, Vec3 at = {}, Vec3 euler = {}) {
     Node* n = ctx.world.CreateNode(name, parent);
@@ -69,11 +88,15 @@ Node* Root(Context& ctx, const char* name, float timeOut) {
 }
 
 // A dark round mark just off the surface, facing back along the normal.
+sf::MeshRenderer* HoleMark(Context& ctx, Node* parent, const std::string& name) {
+    return Draw(ctx, parent, name, sf::Meshes::Quad(),
+                Pictured(ctx, "Effect/BulletHole", "pictures/bullet_hole", {1, 1, 1, 0.95f}),
+                {0, 0, 0.004f}, {0.05f, 0.05f, 0.05f}, {0, 180, 0});
+}
+
+// An impact's hole, fading on its own while the impact's particles come and go.
 void Hole(Context& ctx, Node* parent) {
-    auto* r =
-        Draw(ctx, parent, "BulletHole", sf::Meshes::Quad(),
-             sf::SharedMaterial(ctx, "Effect/BulletHole", {0.05f, 0.05f, 0.05f, 0.9f}, true, true),
-             {0, 0, 0.004f}, {0.05f, 0.05f, 0.05f}, {0, 180, 0});
+    auto* r = HoleMark(ctx, parent, "BulletHole");
     auto* fade = r->node()->AddComponent<FadingMark>();
     fade->mark = r;
 }
@@ -103,10 +126,7 @@ Node* BuildImpactBlood(Context& ctx) {
 
 Node* BuildBulletHole(Context& ctx) {
     Node* root = ctx.world.CreateNode(kBulletHoleTemplate);
-    auto* r =
-        Draw(ctx, root, "Mark", sf::Meshes::Quad(),
-             sf::SharedMaterial(ctx, "Effect/BulletHole", {0.05f, 0.05f, 0.05f, 0.9f}, true, true),
-             {0, 0, 0.004f}, {0.05f, 0.05f, 0.05f}, {0, 180, 0});
+    auto* r = HoleMark(ctx, root, "Mark");
     auto* fade = root->AddComponent<FadingMark>();
     fade->mark = r;
     return root;
@@ -238,8 +258,7 @@ Node* BuildMuzzleFlashTemplate(Context& ctx) {
 
 Node* BuildMuzzleFlash(Context& ctx, const std::string& name, Node* parent) {
     Node* root = Child(ctx, parent, name);
-    auto material =
-        sf::SharedMaterial(ctx, "Effect/MuzzleFlash", {1, 0.78f, 0.32f, 0.9f}, true, true);
+    auto material = Pictured(ctx, "Effect/MuzzleFlash", "pictures/muzzle_flash", {1, 1, 1, 0.95f});
     auto quad = sf::Meshes::Quad();
     // Two long blades crossed along the barrel and a round face looking down it.
     Draw(ctx, root, "FlashSide", quad, material, {0, 0, 0.08f}, {0.08f, 0.16f, 1}, {0, 90, 90});

@@ -349,7 +349,13 @@ Node* BuildWeapon(Context& ctx, const WeaponLook& look, const std::string& name,
 
 Node* BuildViewModel(Context& ctx, const WeaponLook& look, const std::string& name) {
     Node* root = ctx.world.CreateNode(name);
-    Node* rig = ctx.world.CreateNode("Rig", root);
+    // "Hold" lifts what is held in one hand (and the bomb) into view; clips move "Rig" from zero.
+    Node* hold = ctx.world.CreateNode("Hold", root);
+    if (look.family == F::Knife || look.family == F::Grenade || look.family == F::Flashbang)
+        hold->SetLocalPosition({-0.04f, 0.07f, 0.02f});
+    else if (look.family == F::Bomb)
+        hold->SetLocalPosition({-0.08f, 0.05f, 0.02f});
+    Node* rig = ctx.world.CreateNode("Rig", hold);
     Node* weapon = BuildWeapon(ctx, look, "Weapon", false);
     weapon->SetParent(rig, false);
     Kit k = MakeKit(ctx, look, false);

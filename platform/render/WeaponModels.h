@@ -75,7 +75,7 @@ std::string SkinMaterialName(const WeaponLook& look, bool thirdPerson);
 // The weapon alone, for the third-person body (thirdPerson) or inside a view model.
 Node* BuildWeapon(Context& context, const WeaponLook& look, const std::string& name,
                   bool thirdPerson);
-// The first-person view model: "Rig" > "Weapon" (the model) with the forearms and hands
+// The first-person view model: "Hold" > "Rig" > "Weapon" (the model) with the forearms and hands
 // ("RightArm" > "RightHand", "LeftArm" > "LeftHand") holding it. Place it under the camera.
 Node* BuildViewModel(Context& context, const WeaponLook& look, const std::string& name);
 // Parents a third-person weapon to the soldier's right hand, pointing along the forearm's aim.

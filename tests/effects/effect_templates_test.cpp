@@ -51,16 +51,18 @@ TEST_F(EffectsTest, BulletHolesHoldThenFadeEachOnItsOwn) {
     Frame(0.02f);
     auto* fade = first->GetComponent<FadingMark>();
     ASSERT_NE(fade, nullptr);
+    const float full = fade->mark->material->color.a;
+    EXPECT_GT(full, 0.5f);
     Run(fade->holdTime - 0.5f);
     Ref<Node> second(ctx->templates.Instantiate(kBulletHoleTemplate));
     Frame(0.02f);
     MeshRenderer* mark = fade->mark;
-    EXPECT_NEAR(mark->material->color.a, 0.9f, 1e-3);
+    EXPECT_NEAR(mark->material->color.a, full, 1e-3);
     Run(0.5f + fade->fadeTime / 2);
-    EXPECT_GT(mark->material->color.a, 0.2f);
-    EXPECT_LT(mark->material->color.a, 0.7f);
+    EXPECT_GT(mark->material->color.a, 0.2f * full);
+    EXPECT_LT(mark->material->color.a, 0.8f * full);
     // The younger hole has its own material and is not fading yet.
-    EXPECT_NEAR(second->GetComponent<FadingMark>()->mark->material->color.a, 0.9f, 1e-3);
+    EXPECT_NEAR(second->GetComponent<FadingMark>()->mark->material->color.a, full, 1e-3);
     Run(fade->fadeTime);
     EXPECT_FALSE(first);
     EXPECT_TRUE(second);

@@ -47,7 +47,7 @@ TEST_F(WeaponModelsTest, EveryModelHasItsNodesAndSkinMaterialInBothViews) {
         EXPECT_FALSE(fp.count(skin + "_tp"));
         EXPECT_FALSE(tp.count(skin));
         EXPECT_EQ(third->FindDescendant("RightHand"), nullptr);
-        EXPECT_NE(view->FindChild("Rig/Weapon"), nullptr);
+        EXPECT_NE(view->FindChild("Hold/Rig/Weapon"), nullptr);
         EXPECT_NE(view->FindDescendant("RightHand"), nullptr);
         EXPECT_GT(Reach(third), 0.0f);
     }
