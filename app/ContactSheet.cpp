@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <cfloat>
 
+#include "content/src/ClipFiles.h"
 #include "content/src/ContentFiles.h"
 #include "effects/BulletAutoDestroy.h"
 #include "effects/CasingFlight.h"
 #include "effects/EffectTemplates.h"
 #include "effects/ExplosionFlash.h"
+#include "platform/anim/ClipPlayer.h"
 #include "platform/engine/Context.h"
 #include "platform/engine/Node.h"
 #include "platform/engine/Templates.h"
@@ -16,6 +18,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Meshes.h"
+#include "platform/render/Models.h"
 #include "platform/render/ParticleEmitter.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/WeaponModels.h"
@@ -90,6 +93,28 @@ void ScaleEffect(Node* effect, float k) {
     if (auto* destroy = effect->GetComponent<BulletAutoDestroy>()) destroy->timeOut = 60;
 }
 
+// A soldier in the rifle pose holding an AK47 in its right hand, as other players see it.
+void PlaceSoldier(Context& ctx, int& index) {
+    Renderer* renderer = ctx.GetService<Renderer>();
+    if (!renderer) return;
+    auto uniform = renderer->GetMaterial("Sheet/Uniform");
+    uniform->color = {0.3f, 0.36f, 0.28f, 1};
+    auto skin = renderer->GetMaterial("Sheet/Skin");
+    skin->color = {0.8f, 0.62f, 0.5f, 1};
+    Node* soldier = Models::BuildSoldier(ctx, "SheetSoldier", uniform, skin);
+    Node* rifle =
+        WeaponModels::BuildWeapon(ctx, *WeaponModels::FindLook("AK47"), "SoldierRifle", true);
+    WeaponModels::HoldInHand(soldier, rifle);
+    if (auto pose = content::LoadClipFile(content::SoldierClipFile("normal_idle"), ctx.log)) {
+        auto* clips = soldier->AddComponent<ClipPlayer>();
+        clips->AddClip(pose);
+        clips->Play(pose->name);
+        clips->Sample();
+    }
+    soldier->SetLocalEulerAngles({0, 235, 0});
+    FitIntoCell(soldier, CellCentre(index++));
+}
+
 void PlaceEffects(Context& ctx, int& index) {
     RegisterEffectTemplates();
     for (const std::string& name : EffectTemplateNames()) {
@@ -151,6 +176,7 @@ void BuildContactSheet(Context& ctx) {
         if (auto texture = renderer->LoadTexture("textures/ak47_phoenix", *png))
             WeaponModels::WearTexture(
                 *renderer->GetMaterial(WeaponModels::SkinMaterialName(*ak, false)), *ak, texture);
+    PlaceSoldier(ctx, index);
     PlaceEffects(ctx, index);
     Backdrop(ctx, index);
     int rows = (index + kColumns - 1) / kColumns;
