@@ -13,6 +13,7 @@
 #include "core/GameSettings.h"
 #include "core/NetVocabulary.h"
 #include "core/Props.h"
+#include "effects/EffectTemplates.h"
 #include "hud/DesktopControls.h"
 #include "lobby/ConnectMenu.h"
 #include "match/RoomControllerTemplate.h"
@@ -117,6 +118,7 @@ void RegisterGameContent() {
     RegisterBombTemplates();
     RegisterGrenadeTemplates();
     RegisterGrenadeSpotTemplate();
+    RegisterEffectTemplates();
 }
 
 bool GameSession::Begin(Context& context, GameOptions options) {

@@ -20,6 +20,8 @@
 #include <vector>
 
 #include "app/AssetgenGuiSkin.h"
+#include "app/assetgen_hud.h"
+#include "app/assetgen_music.h"
 
 namespace {
 
@@ -914,6 +916,8 @@ int main(int argc, char** argv) {
         fs::create_directories(fs::path(out) / "sounds");
         for (auto& [name, clip] : MakeSounds())
             (WriteWav(fs::path(out) / "sounds" / (name + ".wav"), clip) ? written : failed)++;
+        for (auto& [name, samples] : assetgen::MakeMusic())
+            (WriteWav(fs::path(out) / "sounds" / (name + ".wav"), samples) ? written : failed)++;
     }
     if (!soundsOnly) {
         fs::create_directories(fs::path(out) / "pictures");
@@ -923,6 +927,12 @@ int main(int argc, char** argv) {
             (c.WritePng(fs::path(out) / "pictures" / (p.name + ".png")) ? written : failed)++;
         }
         assetgen::WriteGuiSkinPictures(fs::path(out) / "pictures", written, failed);
+        for (const auto& p : assetgen::MakeHudPictures()) {
+            std::string file = (fs::path(out) / "pictures" / (p.name + ".png")).string();
+            (stbi_write_png(file.c_str(), p.width, p.height, 4, p.rgba.data(), p.width * 4)
+                 ? written
+                 : failed)++;
+        }
         // The catalogue's card pictures and skin textures, drawn from the catalogue itself.
         fs::path cataloguePath = fs::path(out) / "catalogue" / "catalogue.json";
         if (auto catalogue = ReadCatalogue(cataloguePath)) {

@@ -67,7 +67,7 @@ Node* BuildBot(sf::Context& ctx, int team) {
                                  SharedMaterial(ctx, "Bot/Skin", {0.8f, 0.62f, 0.5f, 1}));
     body->SetParent(root, false);
     auto* clips = body->AddComponent<sf::ClipPlayer>();
-    const BotClipSet& set = BotClips();
+    const BotClipSet& set = BotClips(ctx.log);
     bot->idle = clips->AddClip(set.idle)->name();
     bot->Walk = clips->AddClip(set.walk)->name();
     bot->crounc = clips->AddClip(set.crouch)->name();

@@ -21,11 +21,36 @@ void RegisterRoomControllerTemplate() {
         root->AddComponent<Scoreboard>();
         root->AddComponent<BuyMenu>();
         auto* rc = root->AddComponent<RoomController>();
-        // The announcer: kill words, the death sound, round results.
-        sf::Node* announcer = context.world.CreateNode("Announcer", root);
-        announcer->AddComponent<sf::AudioSource>();
-        rc->VexmoorX = announcer;
-        rc->KillNormalDie = "death";
+        WireRoomControllerSounds(context, *rc);
         return root;
     });
+}
+
+void WireRoomControllerSounds(sf::Context& context, RoomController& rc) {
+    // Clips by their names in the content's sounds folder (see AnnouncerSounds.h). The controller's
+    // own source plays the cash and purchase sounds; the announcer has one of its own, heard
+    // everywhere alike.
+    sf::Node* root = rc.node();
+    if (!root->GetComponent<sf::AudioSource>()) root->AddComponent<sf::AudioSource>();
+    sf::Node* announcer = context.world.CreateNode("VexmoorX", root);
+    announcer->AddComponent<sf::AudioSource>();
+    rc.VexmoorX = announcer;
+
+    rc.buySound = "ui_buy";
+    rc.cashRegisterSound = "cash_register";
+    rc.ctWin = "say_counter_win";
+    rc.tWin = "say_terorist_win";
+    rc.headShot = "say_headshot";
+    rc.killingSpree = "say_killing_spree";
+    rc.DoubleKill = "say_double_kill";
+    rc.Hattrick = "say_hattrick";
+    rc.Unstoppable = "say_unstoppable";
+    rc.MonsterKill = "say_monster_kill";
+    rc.MegaKill = "say_mega_kill";
+    rc.UltraKill = "say_ultra_kill";
+    rc.GodLike = "say_godlike";
+    rc.KillNormalDie = "death";
+    rc.bombDisarm = "clip_in";  // taking a grenade from a pick-up spot
+    rc.Diffuse = "say_bomb_defused";
+    rc.DiffuseTake = "bomb_defuse";
 }

@@ -110,6 +110,11 @@ struct MapNode {
     Vec3 position;
     Vec3 rotation;
     std::vector<MapNode> children;
+    // A sound source on the node: a looping clip plays from the start (ambience); a clip that
+    // does not loop waits for the game to play it. Empty: no source.
+    std::string sound;
+    float soundVolume = 1;
+    bool soundLoop = true;
 };
 
 struct MapBounds {

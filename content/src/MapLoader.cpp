@@ -3,7 +3,10 @@
 
 #include <algorithm>
 
+#include "content/src/ClipFiles.h"
 #include "content/src/MapGeometry.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/engine/Context.h"
 #include "platform/nav/Navigation.h"
 #include "platform/physics/BoxCollider.h"
@@ -103,12 +106,33 @@ void AddLights(Context& context, const MapData& map, Node* parent) {
     }
 }
 
+// The node's sound source; a clip that cannot be read is logged and the node stays silent.
+void AttachSound(Context& context, Node* node, const MapNode& n) {
+    if (n.sound.empty()) return;
+    constexpr size_t kMaxSoundBytes = 8u << 20;
+    std::string error;
+    auto bytes = ReadBoundedContentFile(n.sound, kMaxSoundBytes, &error);
+    auto clip = bytes ? AudioClip::Decode(n.sound, *bytes, &error) : nullptr;
+    if (!clip) {
+        context.log.Error("Node " + n.name + ": sound " + n.sound + " not loaded: " + error);
+        return;
+    }
+    auto* source = node->AddComponent<AudioSource>();
+    source->clip = clip;
+    source->volume = n.soundVolume;
+    source->loop = n.soundLoop;
+    source->playOnAwake = n.soundLoop;
+    // The source may have woken already, before it had its clip.
+    if (n.soundLoop && !source->isPlaying()) source->Play();
+}
+
 void BuildNodes(Context& context, const std::vector<MapNode>& nodes, Node* parent) {
     for (const auto& n : nodes) {
         Node* node = context.world.CreateNode(n.name, parent);
         if (!n.tag.empty()) node->tag = n.tag;
         node->SetLocalPosition(n.position);
         node->SetLocalEulerAngles(n.rotation);
+        AttachSound(context, node, n);
         BuildNodes(context, n.children, node);
     }
 }

@@ -316,8 +316,9 @@ private:
         for (size_t i = 0; i < list.size() && r.ok(); ++i) {
             const std::string p = JsonReading::Index(path, i);
             const json& j = list[i];
-            if (!IsObject(j, p) ||
-                !r.OnlyKeys(j, p, {"name", "tag", "position", "rotation", "children"}))
+            if (!IsObject(j, p) || !r.OnlyKeys(j, p,
+                                               {"name", "tag", "position", "rotation", "children",
+                                                "sound", "soundVolume", "soundLoop"}))
                 return;
             if (++nodeCount_ > L::kMaxNodes)
                 return r.Fail(p, "more than " + std::to_string(L::kMaxNodes) + " nodes");
@@ -326,10 +327,22 @@ private:
             r.Text(j, p, "tag", n.tag, L::kMaxTagLength);
             r.Vector(j, p, "position", n.position);
             r.Vector(j, p, "rotation", n.rotation, -360, 360);
+            ReadNodeSound(j, p, n);
             if (const json* children = r.Array(j, p, "children", L::kMaxNodes))
                 ReadNodes(*children, p + ".children", n.children, depth + 1);
             if (r.ok()) out.push_back(std::move(n));
         }
+    }
+
+    // A sound names a WAV file of the content's sounds folder; the loader reads it.
+    void ReadNodeSound(const json& j, const std::string& p, MapNode& n) {
+        if (!r.Text(j, p, "sound", n.sound, L::kMaxSoundPathLength)) return;
+        if (!n.sound.empty() && (n.sound.rfind("sounds/", 0) != 0 || n.sound.size() < 12 ||
+                                 n.sound.compare(n.sound.size() - 4, 4, ".wav") != 0 ||
+                                 n.sound.find("..") != std::string::npos))
+            return r.Fail(p + ".sound", "not a sounds/....wav file: " + n.sound);
+        r.Number(j, p, "soundVolume", n.soundVolume, 0, 1);
+        r.Boolean(j, p, "soundLoop", n.soundLoop);
     }
 
     MapData& map_;

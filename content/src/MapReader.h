@@ -12,6 +12,7 @@ namespace sf::content {
 struct MapLimits {
     static constexpr size_t kMaxFileBytes = 8u << 20;
     static constexpr size_t kMaxNameLength = 64;
+    static constexpr size_t kMaxSoundPathLength = 128;
     static constexpr size_t kMaxTagLength = 32;
     static constexpr size_t kMaxMaterials = 128;
     static constexpr size_t kMaxShapes = 8192;
