@@ -49,7 +49,7 @@ struct NetworkClientOptions {
     // A connection that was up and went down on its own (not asked for, not kicked) is tried
     // again every `reconnectInterval` seconds for `reconnectSeconds`, and the room it was in
     // rejoined; 0 turns this off.
-    double reconnectSeconds = 20;
+    double reconnectSeconds = 10;
     double reconnectInterval = 1;
 };
 

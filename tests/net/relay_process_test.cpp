@@ -146,10 +146,16 @@ TEST(RelayProcessTest, AReaderThatStopsReadingIsDroppedAndTheMemoryReturns) {
         sender.Send(call);
         sender.Poll();
         left = sender.Has(MsgKind::PlayerLeft);
-        if (i % 20 == 0) peak = std::max(peak, ResidentKiB(relay.pid()));
+        peak = std::max(peak, ResidentKiB(relay.pid()));
         std::this_thread::sleep_for(std::chrono::milliseconds(3));
     }
-    ASSERT_TRUE(left || sender.PollUntil([&] { return sender.Has(MsgKind::PlayerLeft); }, 5))
+    // The relay may still be forwarding what the sender queued: keep watching its size.
+    ASSERT_TRUE(left || sender.PollUntil(
+                            [&] {
+                                peak = std::max(peak, ResidentKiB(relay.pid()));
+                                return sender.Has(MsgKind::PlayerLeft);
+                            },
+                            10))
         << "the slow reader was not dropped";
     EXPECT_FALSE(sender.down());
     // Give the relay a moment to hand its free memory back.
