@@ -95,6 +95,8 @@ EnetServerTransport::EnetServerTransport(const std::string& bindAddress, uint16_
     // ENet drops bigger packets itself, before reassembling them.
     host_->maximumPacketSize = maxPacketBytes;
     if (maxPeersPerAddress > 0) host_->duplicatePeers = maxPeersPerAddress;
+    // Fragments of unfinished packets one peer may make us hold (ENet's default is 32 MB).
+    host_->maximumWaitingData = 4 * maxPacketBytes;
 }
 
 EnetServerTransport::~EnetServerTransport() {
