@@ -33,9 +33,11 @@ ENetPacket* MakePacket(const std::vector<uint8_t>& data, bool reliable) {
     return enet_packet_create(data.data(), data.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
 }
 
-// A relay that does not answer a connect is given up within seconds.
+// A relay that does not answer a connect is given up within seconds, and a half-open
+// connection gives its slot back as soon; with the resend wait capped (below) a lossy link
+// still gets several tries at the handshake.
 void UseConnectTimeouts(ENetPeer* peer) {
-    enet_peer_timeout(peer, 8, 3000, 8000);
+    enet_peer_timeout(peer, 4096, 8000, 8000);
 }
 
 // Only the maximum wait counts once connected (the resend limit is set out of reach).
@@ -145,11 +147,10 @@ size_t EnetServerTransport::QueuedBytes(PeerId peer) const {
 void EnetServerTransport::TunePeers() {
     for (size_t i = 0; i < host_->peerCount; ++i) {
         ENetPeer* peer = &host_->peers[i];
-        if (peer->state == ENET_PEER_STATE_CONNECTED)
-            CapResendWait(peer);
-        else if (peer->state != ENET_PEER_STATE_DISCONNECTED)
-            // Half-open connects give their slot back soon.
-            UseConnectTimeouts(peer);
+        if (peer->state == ENET_PEER_STATE_DISCONNECTED) continue;
+        // Half-open connects give their slot back soon.
+        if (peer->state != ENET_PEER_STATE_CONNECTED) UseConnectTimeouts(peer);
+        CapResendWait(peer);
     }
 }
 
@@ -301,7 +302,7 @@ void EnetClientTransport::Poll(std::vector<TransportEvent>& out) {
                 break;
         }
     }
-    if (peer_ && connected_) CapResendWait(peer_);
+    if (peer_) CapResendWait(peer_);
 }
 
 void EnetClientTransport::Flush() {
