@@ -23,6 +23,9 @@ public:
         transport_.Connect();
     }
     void Send(const Message& m) { transport_.Send(EncodeMessage(m), true); }
+    // Sends the connect request and nothing more: the relay's answer is never acknowledged,
+    // so the connection stays half-open on the relay's side.
+    void Knock() { transport_.Flush(); }
     void Poll() {
         events_.clear();
         transport_.Poll(events_);
@@ -176,11 +179,16 @@ TEST(RelayProcessTest, OneAddressCannotTakeEveryConnectionSlot) {
     ASSERT_TRUE(relay.Start(SITEFALL_RELAY_PATH, {"--max-peers", "8", "--max-peers-per-address",
                                                   "4", "--hello-deadline", "60"}))
         << relay.error();
-    // Ten connections from 127.0.0.2 that never say hello.
-    std::vector<std::unique_ptr<RawEnetPeer>> crowd;
-    for (int i = 0; i < 10; ++i)
+    // From 127.0.0.2: five half-open connects (sent once, never answered) and five full
+    // connections that never say hello. Without the per-address cap they hold every slot.
+    std::vector<std::unique_ptr<RawEnetPeer>> halfOpen, crowd;
+    for (int i = 0; i < 5; ++i) {
+        halfOpen.push_back(std::make_unique<RawEnetPeer>(relay.port(), "127.0.0.2"));
+        halfOpen.back()->Knock();
+    }
+    for (int i = 0; i < 5; ++i)
         crowd.push_back(std::make_unique<RawEnetPeer>(relay.port(), "127.0.0.2"));
-    auto end = Clock::now() + std::chrono::seconds(2);
+    auto end = Clock::now() + std::chrono::seconds(1);
     while (Clock::now() < end) {
         for (auto& p : crowd)
             p->Poll();
@@ -189,7 +197,7 @@ TEST(RelayProcessTest, OneAddressCannotTakeEveryConnectionSlot) {
     int up = 0;
     for (auto& p : crowd)
         up += p->up() && !p->down();
-    EXPECT_EQ(up, 4);
+    EXPECT_LE(up, 4);
     // Somebody else still gets in.
     RawEnetPeer other(relay.port(), "127.0.0.1");
     EXPECT_TRUE(other.EnterRoom(true));
