@@ -1,5 +1,7 @@
 // sitefall-relay: the room relay every match runs on, as a standalone server over ENet.
 // Blocks in its own loop; SIGINT or SIGTERM shut it down cleanly.
+#include <malloc.h>
+
 #include <CLI/CLI.hpp>
 #include <chrono>
 #include <csignal>
@@ -22,6 +24,37 @@ double WallSeconds() {
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
+// Largest connection count ENet can serve on one host.
+constexpr size_t kEnetMaxPeers = 4095;
+// The relay's own messages (a creation's seven values, the room options, a version string)
+// need at least these to pass.
+constexpr size_t kMinStringBytes = 64;
+constexpr size_t kMinArrayLength = 16;
+constexpr size_t kMinTableKeys = 16;
+
+// Limits that cannot work together; "" when they can.
+std::string CrossCheck(const sf::NetLimits& l) {
+    auto bytes = [](size_t n) { return std::to_string(n); };
+    if (l.maxStringBytes >= l.maxMessageBytes)
+        return "--max-string-bytes must be below --max-message-bytes (" + bytes(l.maxMessageBytes) +
+               ")";
+    if (l.maxRoomListBytes > l.maxMessageBytes)
+        return "--max-room-list-bytes must be at most --max-message-bytes (" +
+               bytes(l.maxMessageBytes) + ")";
+    if (l.maxQueuedBytesPerPeer < l.maxMessageBytes)
+        return "--max-queued-bytes must be at least --max-message-bytes (" +
+               bytes(l.maxMessageBytes) + ")";
+    if (l.maxBufferedBytesPerSender > l.maxBufferedBytesPerRoom)
+        return "--max-buffered-bytes-per-sender must be at most --max-buffered-bytes (" +
+               bytes(l.maxBufferedBytesPerRoom) + ")";
+    if (l.maxBufferedPerSender > l.maxBufferedPerRoom)
+        return "--max-buffered-per-sender must be at most --max-buffered (" +
+               bytes(l.maxBufferedPerRoom) + ")";
+    if (l.maxPeersPerAddress > l.maxPeers)
+        return "--max-peers-per-address must be at most --max-peers (" + bytes(l.maxPeers) + ")";
+    return "";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -29,33 +62,88 @@ int main(int argc, char** argv) {
     std::string bind = "127.0.0.1";
     int port = 5055;
     sf::NetLimits limits;
+    constexpr size_t kMiB = 1024 * 1024;
     app.add_option("--bind", bind, "Address to listen on")->capture_default_str();
     app.add_option("--port", port, "UDP port (0: any free port, printed at start)")
         ->check(CLI::Range(0, 65535))
         ->capture_default_str();
-    app.add_option("--max-peers", limits.maxPeers, "Connections at once")->capture_default_str();
-    app.add_option("--max-rooms", limits.maxRooms, "Rooms at once")->capture_default_str();
+    app.add_option("--max-peers", limits.maxPeers, "Connections at once")
+        ->check(CLI::Range(size_t{1}, kEnetMaxPeers))
+        ->capture_default_str();
+    app.add_option("--max-peers-per-address", limits.maxPeersPerAddress,
+                   "Connections at once from one address, half-open ones included")
+        ->check(CLI::Range(size_t{1}, kEnetMaxPeers))
+        ->capture_default_str();
+    app.add_option("--max-rooms", limits.maxRooms, "Rooms at once")
+        ->check(CLI::Range(size_t{1}, size_t{1000000}))
+        ->capture_default_str();
     app.add_option("--max-players", limits.maxPlayersPerRoom, "Players per room")
         ->check(CLI::Range(1, 255))
         ->capture_default_str();
     app.add_option("--max-message-bytes", limits.maxMessageBytes, "Largest message accepted")
-        ->check(CLI::Range(1024, 16 * 1024 * 1024))
+        ->check(CLI::Range(size_t{1024}, 16 * kMiB))
         ->capture_default_str();
     app.add_option("--max-string-bytes", limits.maxStringBytes, "Longest string in a message")
+        ->check(CLI::Range(kMinStringBytes, 16 * kMiB))
         ->capture_default_str();
     app.add_option("--max-array-length", limits.maxArrayLength, "Longest array or value list")
+        ->check(CLI::Range(kMinArrayLength, size_t{1000000}))
         ->capture_default_str();
     app.add_option("--max-table-keys", limits.maxTableKeys, "Keys per property table")
+        ->check(CLI::Range(kMinTableKeys, size_t{100000}))
         ->capture_default_str();
     app.add_option("--max-buffered", limits.maxBufferedPerRoom,
                    "Buffered calls and creations kept per room")
+        ->check(CLI::Range(size_t{1}, size_t{1000000}))
+        ->capture_default_str();
+    app.add_option("--max-buffered-bytes", limits.maxBufferedBytesPerRoom,
+                   "Bytes of buffered calls and creations kept per room")
+        ->check(CLI::Range(size_t{1024}, 1024 * kMiB))
+        ->capture_default_str();
+    app.add_option("--max-buffered-per-sender", limits.maxBufferedPerSender,
+                   "Buffered calls and creations kept per player in a room")
+        ->check(CLI::Range(size_t{1}, size_t{1000000}))
+        ->capture_default_str();
+    app.add_option("--max-buffered-bytes-per-sender", limits.maxBufferedBytesPerSender,
+                   "Bytes of buffered calls and creations kept per player in a room")
+        ->check(CLI::Range(size_t{1024}, 1024 * kMiB))
+        ->capture_default_str();
+    app.add_option("--max-messages-per-second", limits.maxMessagesPerSecond,
+                   "Messages per second one peer may send; past it they are dropped, and a "
+                   "peer that goes on is disconnected")
+        ->check(CLI::Range(10.0, 1e7))
+        ->capture_default_str();
+    app.add_option("--max-bytes-per-second", limits.maxBytesPerSecond,
+                   "Bytes per second one peer may send; as above")
+        ->check(CLI::Range(1024.0, 1e10))
+        ->capture_default_str();
+    app.add_option("--max-queued-bytes", limits.maxQueuedBytesPerPeer,
+                   "Bytes waiting to be sent to one peer before it is dropped as a slow reader")
+        ->check(CLI::Range(64 * size_t{1024}, 4096 * kMiB))
+        ->capture_default_str();
+    app.add_option("--hello-deadline", limits.helloDeadline,
+                   "Seconds a new connection has to say hello")
+        ->check(CLI::Range(0.1, 600.0))
+        ->capture_default_str();
+    app.add_option("--max-room-list-bytes", limits.maxRoomListBytes,
+                   "Largest room-list reply (longer lists come in pages)")
+        ->check(CLI::Range(size_t{1024}, 16 * kMiB))
+        ->capture_default_str();
+    app.add_option("--room-list-bytes-per-second", limits.roomListBytesPerSecond,
+                   "Room-list bytes one peer may be sent per second")
+        ->check(CLI::Range(1024.0, 1e10))
         ->capture_default_str();
     CLI11_PARSE(app, argc, argv);
+    if (std::string problem = CrossCheck(limits); !problem.empty()) {
+        std::fprintf(stderr, "sitefall-relay: %s\n", problem.c_str());
+        return 2;
+    }
 
     sf::Log log;
     log.SetCapture(false);
     auto transport = std::make_unique<sf::EnetServerTransport>(
-        bind, static_cast<uint16_t>(port), limits.maxPeers, limits.maxMessageBytes);
+        bind, static_cast<uint16_t>(port), limits.maxPeers, limits.maxMessageBytes,
+        limits.maxPeersPerAddress);
     if (!transport->ok()) {
         std::fprintf(stderr, "sitefall-relay: %s\n", transport->error().c_str());
         return 1;
@@ -69,11 +157,18 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
 
     std::vector<sf::TransportEvent> events;
+    double lastTrim = WallSeconds();
     while (!gStop) {
         // Sleeps in the socket wait until traffic comes or 10 ms pass, then handles it all.
         events.clear();
         enet.Wait(events, 10);
         host.Handle(events);
+        // What a flood or a dropped slow reader left free goes back to the system, so the
+        // relay returns to its size once an attack is over.
+        if (WallSeconds() - lastTrim >= 1.0) {
+            malloc_trim(0);
+            lastTrim = WallSeconds();
+        }
     }
     std::printf("sitefall-relay: shutting down (%zu peers, %zu rooms)\n", host.core().peerCount(),
                 host.core().roomCount());

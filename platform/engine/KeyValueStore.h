@@ -1,6 +1,8 @@
 // The device key/value store: typed int, float and string entries kept in one file. The file
-// is replaced atomically on Save(); a corrupt file is logged, moved aside and replaced by an
-// empty store. Reading a key with the wrong type returns the default.
+// is replaced atomically on Save(). An entry that is wrongly typed, out of range or too long
+// is dropped with a log line and the others are kept; a file that cannot be read at all is
+// moved aside and the store starts empty. Either way the old file is kept as a numbered
+// `.corrupt.N` copy. Reading a key with the wrong type returns the default.
 #pragma once
 
 #include <filesystem>
@@ -11,6 +13,8 @@
 namespace sf {
 
 class Log;
+
+using KeyValueStoreEntry = std::variant<int, float, std::string>;
 
 class KeyValueStore {
 public:
@@ -31,7 +35,7 @@ public:
 
 private:
     void Load();
-    using Entry = std::variant<int, float, std::string>;
+    using Entry = KeyValueStoreEntry;
     std::filesystem::path file_;
     Log& log_;
     std::map<std::string, Entry> entries_;

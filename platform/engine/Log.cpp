@@ -5,16 +5,26 @@
 
 namespace sf {
 
-namespace {
-// Keeps a test that logs every frame from growing without bound.
-constexpr size_t kMaxCapturedLines = 100000;
-}  // namespace
+void LogLines::Push(LogLine line) {
+    if (capacity_ == 0) return;
+    if (ring_.size() < capacity_) {
+        // Grows like a vector until full; then the slot of the oldest line is reused.
+        ring_.push_back(std::move(line));
+        ++count_;
+        return;
+    }
+    ring_[head_] = std::move(line);
+    head_ = (head_ + 1) % capacity_;
+}
+
+void LogLines::Clear() {
+    ring_.clear();
+    head_ = 0;
+    count_ = 0;
+}
 
 void Log::Write(LogLevel level, std::string_view text) {
-    if (capture_) {
-        if (lines_.size() >= kMaxCapturedLines) lines_.erase(lines_.begin());
-        lines_.push_back({level, std::string(text)});
-    }
+    if (capture_) lines_.Push({level, std::string(text)});
     if (echo_) {
         const char* tag =
             level == LogLevel::Error ? "error: " : (level == LogLevel::Warning ? "warning: " : "");

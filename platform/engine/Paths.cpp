@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace sf {
@@ -23,6 +24,29 @@ std::filesystem::path XdgFolder(const char* variable, const char* fallback) {
         home && *home ? std::filesystem::path(home) : std::filesystem::temp_directory_path();
     return base / fallback / "sitefall";
 }
+// Holds an exclusive lock on `<path>.lock` while alive. Two processes that save one file (two
+// game windows of one user) take turns, so neither truncates or renames away the other's
+// temporary file; a killed writer's lock goes with its process.
+class WriteLock {
+public:
+    explicit WriteLock(const std::filesystem::path& path) {
+        std::filesystem::path lock = path;
+        lock += ".lock";
+        fd_ = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (fd_ < 0) return;
+        while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+    ~WriteLock() {
+        if (fd_ >= 0) ::close(fd_);  // closing releases the lock
+    }
+    WriteLock(const WriteLock&) = delete;
+    WriteLock& operator=(const WriteLock&) = delete;
+
+private:
+    int fd_ = -1;
+};
+
 }  // namespace
 
 std::filesystem::path UserConfigFolder() {
@@ -42,6 +66,9 @@ bool WriteFileAtomically(const std::filesystem::path& path, const std::string& b
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
     std::filesystem::path temp = path;
     temp += ".tmp";
+    // Without the lock (a folder that refuses the lock file) the write still goes ahead: one
+    // writer is the usual case.
+    WriteLock lock(path);
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return fail("cannot open " + temp.string() + " for writing");
     // The bytes must be on the disk before the rename makes them the file; otherwise a power

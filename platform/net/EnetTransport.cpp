@@ -33,6 +33,40 @@ ENetPacket* MakePacket(const std::vector<uint8_t>& data, bool reliable) {
     return enet_packet_create(data.data(), data.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
 }
 
+// A relay that does not answer a connect is given up within seconds, and a half-open
+// connection gives its slot back as soon; with the resend wait capped (below) a lossy link
+// still gets several tries at the handshake.
+void UseConnectTimeouts(ENetPeer* peer) {
+    enet_peer_timeout(peer, 4096, 8000, 8000);
+}
+
+// Only the maximum wait counts once connected (the resend limit is set out of reach).
+void UseEstablishedTimeouts(ENetPeer* peer) {
+    auto maximum = static_cast<enet_uint32>(kEstablishedTimeouts.maximum * 1000);
+    enet_peer_timeout(peer, 4096, maximum, maximum);
+}
+
+// ENet doubles the wait before each resend without bound, so a few unlucky losses in a row
+// push the next try past the time-out. Capping the wait keeps a lossy link trying.
+void CapResendWait(ENetPeer* peer) {
+    auto cap = static_cast<enet_uint32>(kEstablishedTimeouts.resendCap * 1000);
+    for (ENetList* list : {&peer->sentReliableCommands, &peer->outgoingCommands})
+        for (ENetListIterator it = enet_list_begin(list); it != enet_list_end(list);
+             it = enet_list_next(it)) {
+            auto* command = reinterpret_cast<ENetOutgoingCommand*>(it);
+            if (command->roundTripTimeout > cap) command->roundTripTimeout = cap;
+        }
+}
+
+size_t PendingBytes(ENetPeer* peer) {
+    size_t n = 0;
+    for (ENetList* list : {&peer->sentReliableCommands, &peer->outgoingCommands})
+        for (ENetListIterator it = enet_list_begin(list); it != enet_list_end(list);
+             it = enet_list_next(it))
+            n += reinterpret_cast<ENetOutgoingCommand*>(it)->fragmentLength;
+    return n;
+}
+
 PeerId IdOf(ENetPeer* peer) {
     return static_cast<PeerId>(reinterpret_cast<uintptr_t>(peer->data));
 }
@@ -40,7 +74,8 @@ PeerId IdOf(ENetPeer* peer) {
 }  // namespace
 
 EnetServerTransport::EnetServerTransport(const std::string& bindAddress, uint16_t port,
-                                         size_t maxPeers, size_t maxPacketBytes) {
+                                         size_t maxPeers, size_t maxPacketBytes,
+                                         size_t maxPeersPerAddress) {
     if (!AcquireEnet()) {
         error_ = "ENet could not start";
         return;
@@ -61,6 +96,9 @@ EnetServerTransport::EnetServerTransport(const std::string& bindAddress, uint16_
     }
     // ENet drops bigger packets itself, before reassembling them.
     host_->maximumPacketSize = maxPacketBytes;
+    if (maxPeersPerAddress > 0) host_->duplicatePeers = maxPeersPerAddress;
+    // Fragments of unfinished packets one peer may make us hold (ENet's default is 32 MB).
+    host_->maximumWaitingData = 4 * maxPacketBytes;
 }
 
 EnetServerTransport::~EnetServerTransport() {
@@ -92,6 +130,30 @@ void EnetServerTransport::DisconnectPeer(PeerId peer) {
     peers_.erase(it);
 }
 
+void EnetServerTransport::DropPeer(PeerId peer) {
+    auto it = peers_.find(peer);
+    if (it == peers_.end()) return;
+    // Unlike a disconnect "later", this throws away what is still queued for the peer.
+    enet_peer_disconnect(it->second, 0);
+    it->second->data = nullptr;
+    peers_.erase(it);
+}
+
+size_t EnetServerTransport::QueuedBytes(PeerId peer) const {
+    auto it = peers_.find(peer);
+    return it == peers_.end() ? 0 : PendingBytes(it->second);
+}
+
+void EnetServerTransport::TunePeers() {
+    for (size_t i = 0; i < host_->peerCount; ++i) {
+        ENetPeer* peer = &host_->peers[i];
+        if (peer->state == ENET_PEER_STATE_DISCONNECTED) continue;
+        // Half-open connects give their slot back soon.
+        if (peer->state != ENET_PEER_STATE_CONNECTED) UseConnectTimeouts(peer);
+        CapResendWait(peer);
+    }
+}
+
 void EnetServerTransport::Wait(std::vector<TransportEvent>& out, uint32_t timeoutMs) {
     if (!host_) return;
     ENetEvent ev;
@@ -102,6 +164,7 @@ void EnetServerTransport::Wait(std::vector<TransportEvent>& out, uint32_t timeou
         switch (ev.type) {
             case ENET_EVENT_TYPE_CONNECT: {
                 PeerId id = nextPeer_++;
+                UseEstablishedTimeouts(ev.peer);
                 ev.peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(id));
                 peers_[id] = ev.peer;
                 e.type = TransportEventType::Connected;
@@ -132,14 +195,19 @@ void EnetServerTransport::Wait(std::vector<TransportEvent>& out, uint32_t timeou
                 break;
         }
     }
+    TunePeers();
 }
 
 void EnetServerTransport::Flush() {
     if (host_) enet_host_flush(host_);
 }
 
-EnetClientTransport::EnetClientTransport(std::string host, uint16_t port, size_t maxPacketBytes)
-    : hostName_(std::move(host)), port_(port), maxPacketBytes_(maxPacketBytes) {}
+EnetClientTransport::EnetClientTransport(std::string host, uint16_t port, size_t maxPacketBytes,
+                                         std::string localAddress)
+    : hostName_(std::move(host)),
+      port_(port),
+      localAddress_(std::move(localAddress)),
+      maxPacketBytes_(maxPacketBytes) {}
 
 EnetClientTransport::~EnetClientTransport() {
     if (!host_) return;
@@ -156,7 +224,14 @@ void EnetClientTransport::Connect() {
             failedStart_ = true;
             return;
         }
-        host_ = enet_host_create(nullptr, 1, kChannels, 0, 0);
+        ENetAddress local{};
+        bool bound = !localAddress_.empty();
+        if (bound && enet_address_set_host_ip(&local, localAddress_.c_str()) != 0) {
+            ReleaseEnet();
+            failedStart_ = true;
+            return;
+        }
+        host_ = enet_host_create(bound ? &local : nullptr, 1, kChannels, 0, 0);
         if (!host_) {
             ReleaseEnet();
             failedStart_ = true;
@@ -172,8 +247,9 @@ void EnetClientTransport::Connect() {
         failedStart_ = true;
         return;
     }
-    // Notice a dead relay within seconds rather than ENet's default half minute.
-    enet_peer_timeout(peer_, 8, 3000, 8000);
+    // Notice a relay that does not answer within seconds; once connected, the link is given
+    // much longer (see UseEstablishedTimeouts).
+    UseConnectTimeouts(peer_);
 }
 
 void EnetClientTransport::Disconnect() {
@@ -205,6 +281,7 @@ void EnetClientTransport::Poll(std::vector<TransportEvent>& out) {
         switch (ev.type) {
             case ENET_EVENT_TYPE_CONNECT:
                 connected_ = true;
+                UseEstablishedTimeouts(peer_);
                 e.type = TransportEventType::Connected;
                 out.push_back(std::move(e));
                 break;
@@ -225,6 +302,7 @@ void EnetClientTransport::Poll(std::vector<TransportEvent>& out) {
                 break;
         }
     }
+    if (peer_) CapResendWait(peer_);
 }
 
 void EnetClientTransport::Flush() {

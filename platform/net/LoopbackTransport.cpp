@@ -2,6 +2,7 @@
 #include "platform/net/LoopbackTransport.h"
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <random>
 #include <vector>
@@ -10,7 +11,8 @@ namespace sf {
 
 namespace {
 
-constexpr int kMaxResends = 16;
+// The first resend waits a round trip and a little more, like the real transport.
+constexpr double kResendSlack = 0.02;
 
 struct Packet {
     double due = 0;
@@ -24,7 +26,18 @@ struct Link {
     double lastReliableToServer = 0;
     double lastReliableToClient = 0;
     std::vector<Packet> toClient;
+    // Bytes in toClient, for the relay's outgoing-queue limit.
+    size_t queuedBytes = 0;
+    // When reliable data stopped getting through: the connection times out then.
+    double timesOutAt = std::numeric_limits<double>::infinity();
 };
+
+size_t DataBytes(const std::vector<TransportEvent>& events, size_t from) {
+    size_t n = 0;
+    for (size_t i = from; i < events.size(); ++i)
+        n += events[i].data.size();
+    return n;
+}
 
 void TakeDue(std::vector<Packet>& queue, double now, std::vector<TransportEvent>& out) {
     std::stable_sort(queue.begin(), queue.end(), [](const Packet& a, const Packet& b) {
@@ -55,15 +68,25 @@ struct LoopbackNetwork::State {
     double Uniform() { return std::uniform_real_distribution<double>(0.0, 1.0)(rng); }
     double Delay() { return conditions.latency + conditions.jitter * Uniform(); }
 
-    // Returns false when an unreliable packet is lost.
-    bool DueTime(bool reliable, double& lastReliable, double& due) {
+    // Returns false when a packet is lost for good: an unreliable one, or a reliable one
+    // whose resends took so long that the link times out (then `link.timesOutAt` is set).
+    bool DueTime(bool reliable, Link& link, double& lastReliable, double& due) {
         double now = clock();
         due = now + Delay();
         if (reliable) {
-            for (int i = 0; i < kMaxResends && conditions.loss > 0 && Uniform() < conditions.loss;
-                 ++i)
-                due += 2 * conditions.latency + 0.02 + conditions.jitter * Uniform();
-            due = std::max(due, lastReliable);
+            // A try fails when the packet or its acknowledgement is lost.
+            double fail = 1 - (1 - conditions.loss) * (1 - conditions.loss);
+            double wait = 2 * conditions.latency + kResendSlack;
+            double waited = 0;
+            while (conditions.loss > 0 && Uniform() < fail) {
+                waited += wait + conditions.jitter * Uniform();
+                wait = std::min(2 * wait, conditions.timeouts.resendCap);
+                if (waited >= conditions.timeouts.maximum) {
+                    link.timesOutAt = std::min(link.timesOutAt, now + conditions.timeouts.maximum);
+                    return false;
+                }
+            }
+            due = std::max(due + waited, lastReliable);
             lastReliable = due;
             return true;
         }
@@ -81,6 +104,7 @@ struct LoopbackNetwork::State {
     void PushToClient(Link& link, double due, TransportEvent e) {
         stats.packetsToClients++;
         stats.bytesToClients += e.data.size();
+        link.queuedBytes += e.data.size();
         link.toClient.push_back({due, ++seq, std::move(e)});
     }
     void Cut(PeerId peer, bool notifyServer) {
@@ -90,6 +114,8 @@ struct LoopbackNetwork::State {
         bool wasUp = link.clientUp;
         bool serverKnew = link.connected;
         link.toClient.clear();
+        link.queuedBytes = 0;
+        link.timesOutAt = std::numeric_limits<double>::infinity();
         std::erase_if(toServer, [&](const Packet& p) { return p.event.peer == peer; });
         link.connected = false;
         link.clientUp = false;
@@ -103,6 +129,17 @@ struct LoopbackNetwork::State {
             s.type = TransportEventType::Disconnected;
             s.peer = peer;
             toServer.push_back({now, ++seq, s});
+        }
+    }
+    // Links whose reliable data stopped getting through time out on both ends.
+    void TimeOutLinks() {
+        double now = clock();
+        std::vector<PeerId> due;
+        for (auto& [id, link] : links)
+            if (link.timesOutAt <= now) due.push_back(id);
+        for (PeerId id : due) {
+            stats.timedOut++;
+            Cut(id, true);
         }
     }
 };
@@ -127,14 +164,31 @@ public:
         if (it == s_->links.end() || !it->second.connected) return;
         Link& link = it->second;
         double due;
-        if (!s_->DueTime(reliable, link.lastReliableToClient, due)) {
-            s_->stats.unreliableDropped++;
+        if (!s_->DueTime(reliable, link, link.lastReliableToClient, due)) {
+            if (!reliable) s_->stats.unreliableDropped++;
             return;
         }
         TransportEvent e;
         e.type = TransportEventType::Received;
         e.data = data;
         s_->PushToClient(link, due, std::move(e));
+    }
+    void DropPeer(PeerId peer) override {
+        auto it = s_->links.find(peer);
+        if (it == s_->links.end() || !it->second.connected) return;
+        Link& link = it->second;
+        link.connected = false;
+        link.toClient.clear();
+        link.queuedBytes = 0;
+        TransportEvent e;
+        e.type = TransportEventType::Disconnected;
+        e.wasConnected = true;
+        link.toClient.push_back({s_->clock() + s_->conditions.latency, ++s_->seq, e});
+        std::erase_if(s_->toServer, [&](const Packet& p) { return p.event.peer == peer; });
+    }
+    size_t QueuedBytes(PeerId peer) const override {
+        auto it = s_->links.find(peer);
+        return it == s_->links.end() ? 0 : it->second.queuedBytes;
     }
     void DisconnectPeer(PeerId peer) override {
         auto it = s_->links.find(peer);
@@ -150,6 +204,7 @@ public:
         std::erase_if(s_->toServer, [&](const Packet& p) { return p.event.peer == peer; });
     }
     void Poll(std::vector<TransportEvent>& out) override {
+        s_->TimeOutLinks();
         TakeDue(s_->toServer, s_->clock(), out);
     }
 
@@ -172,6 +227,8 @@ public:
         if (link.clientUp || link.connected) return;
         double now = s_->clock();
         link.toClient.clear();
+        link.queuedBytes = 0;
+        link.timesOutAt = std::numeric_limits<double>::infinity();
         if (s_->refuse || !s_->hasServer) {
             TransportEvent e;
             e.type = TransportEventType::Disconnected;
@@ -206,6 +263,7 @@ public:
         link.connected = false;
         link.clientUp = false;
         link.toClient.clear();
+        link.queuedBytes = 0;
     }
     bool connected() const override {
         auto it = s_->links.find(id_);
@@ -216,8 +274,8 @@ public:
         if (it == s_->links.end() || !it->second.connected) return;
         Link& link = it->second;
         double due;
-        if (!s_->DueTime(reliable, link.lastReliableToServer, due)) {
-            s_->stats.unreliableDropped++;
+        if (!s_->DueTime(reliable, link, link.lastReliableToServer, due)) {
+            if (!reliable) s_->stats.unreliableDropped++;
             return;
         }
         TransportEvent e;
@@ -227,10 +285,13 @@ public:
         s_->PushToServer(due, std::move(e));
     }
     void Poll(std::vector<TransportEvent>& out) override {
+        s_->TimeOutLinks();
         auto it = s_->links.find(id_);
         if (it == s_->links.end()) return;
         size_t first = out.size();
         TakeDue(it->second.toClient, s_->clock(), out);
+        size_t taken = DataBytes(out, first);
+        it->second.queuedBytes -= std::min(taken, it->second.queuedBytes);
         for (size_t i = first; i < out.size(); ++i) {
             if (out[i].type == TransportEventType::Connected) it->second.clientUp = true;
             if (out[i].type == TransportEventType::Disconnected) it->second.clientUp = false;

@@ -37,7 +37,9 @@ NetworkListener::~NetworkListener() {
 }
 
 NetworkClient::NetworkClient(Context& context, NetworkClientOptions options)
-    : context_(context), options_(std::move(options)) {
+    : context_(context),
+      options_(std::move(options)),
+      peerLog_(context.log, [this] { return Now(); }) {
     if (!options_.clock)
         options_.clock = [&context] { return context.time.unscaledTimeAsDouble(); };
 }
@@ -96,6 +98,9 @@ bool NetworkClient::Connect(const std::string& version) {
     }
     version_ = version;
     state_ = ClientState::Connecting;
+    kicked_ = false;
+    reconnecting_ = false;
+    rejoinRoom_.clear();
     inbox_.clear();
     samples_.clear();
     rtt_ = 0;
@@ -109,6 +114,8 @@ void NetworkClient::Disconnect() {
         state_ == ClientState::InitializingApplication)
         return;
     state_ = ClientState::Disconnecting;
+    // No more tries; the room being rejoined (if any) is left with the Down below.
+    reconnecting_ = false;
     if (transport_) transport_->Disconnect();
     inbox_.clear();
     Incoming down;
@@ -149,9 +156,10 @@ bool NetworkClient::Send(const Message& m, bool reliable) {
 
 // --- lobby ---
 
-void NetworkClient::RefreshRoomList() {
+void NetworkClient::RefreshRoomList(int first) {
     Message m;
     m.kind = MsgKind::ListRooms;
+    m.code = std::max(0, first);
     if (connected()) Send(m);
 }
 
@@ -260,7 +268,8 @@ void NetworkClient::SetRoomProperties(const ValueTable& changes) {
 
 void NetworkClient::SetPlayerProperties(int number, const ValueTable& changes) {
     if (!inRoom_ || leaving_) {
-        context_.log.Warning("NetworkClient: property write outside a room ignored");
+        peerLog_.Warning("write outside a room",
+                         "NetworkClient: property write outside a room ignored");
         return;
     }
     if (changes.empty()) return;
@@ -311,7 +320,9 @@ bool NetworkClient::SetMasterClient(int number) {
 void NetworkClient::Rpc(int objectId, const std::string& method, RpcTarget target,
                         std::vector<Value> args) {
     if (!inRoom_ || leaving_) {
-        context_.log.Warning("NetworkClient: call " + method + " outside a room ignored");
+        // Also every call the match makes while a lost connection is being re-established.
+        peerLog_.Warning("call outside a room",
+                         "NetworkClient: call " + method + " outside a room ignored");
         return;
     }
     for (const auto& a : args)
@@ -336,8 +347,9 @@ void NetworkClient::Rpc(int objectId, const std::string& method, RpcTarget targe
 void NetworkClient::DeliverCall(int objectId, const std::string& method, const CallInfo& call) {
     NetworkIdentity* identity = FindObject(objectId);
     if (!identity) {
-        context_.log.Warning("NetworkClient: call " + method + " for unknown object " +
-                             std::to_string(objectId));
+        peerLog_.Warning(
+            "call for unknown object",
+            "NetworkClient: call " + method + " for unknown object " + std::to_string(objectId));
         return;
     }
     bool found = false;
@@ -348,8 +360,9 @@ void NetworkClient::DeliverCall(int objectId, const std::string& method, const C
             c->CallMethod(method, call);
         }
     if (!found)
-        context_.log.Warning("NetworkClient: object " + std::to_string(objectId) +
-                             " has no method " + method);
+        peerLog_.Warning(
+            "call of unknown method",
+            "NetworkClient: object " + std::to_string(objectId) + " has no method " + method);
 }
 
 NetworkIdentity* NetworkClient::FindObject(int id) const {
@@ -505,6 +518,8 @@ void NetworkClient::PollTransport() {
 }
 
 void NetworkClient::DispatchNetwork() {
+    if (reconnecting_ && !transport_ && Now() >= nextReconnect_) TryReconnect();
+    peerLog_.Tick();
     PollTransport();
     while (!paused_ && !inbox_.empty()) {
         Incoming in = std::move(inbox_.front());
@@ -566,23 +581,84 @@ void NetworkClient::Handle(Incoming& in) {
 void NetworkClient::HandleDown(bool wasConnected, bool requested) {
     if (state_ == ClientState::Disconnected) return;
     ClientState before = state_;
-    bool wasInRoom = inRoom_;
+    if (!requested && !kicked_ && options_.reconnectSeconds > 0) {
+        if (reconnecting_ && Now() < reconnectDeadline_) {
+            // This try failed (or the new link went down again): wait, then try once more.
+            transport_.reset();
+            inbox_.clear();
+            roomOpPending_ = false;
+            state_ = ClientState::Connecting;
+            nextReconnect_ = Now() + options_.reconnectInterval;
+            return;
+        }
+        if (!reconnecting_ && before == ClientState::Connected) return StartReconnect();
+    }
+    bool lostEstablished = reconnecting_ || wasConnected || before == ClientState::Connected;
+    bool wasInRoom = inRoom_ || !rejoinRoom_.empty();
     ClearRoom(true);
     roomOpPending_ = false;
+    reconnecting_ = false;
+    rejoinRoom_.clear();
     state_ = ClientState::Disconnected;
     transport_.reset();
     inbox_.clear();
     if (wasInRoom) Notify([](NetworkListener& l) { l.OnLeftRoom(); });
     if (!requested) {
-        if (before == ClientState::Connecting) {
-            context_.log.Warning("NetworkClient: could not connect to the relay");
-            Notify([](NetworkListener& l) { l.OnFailedToConnect(); });
-        } else if (wasConnected || before == ClientState::Connected) {
+        if (lostEstablished) {
             context_.log.Warning("NetworkClient: connection to the relay lost");
             Notify([](NetworkListener& l) { l.OnConnectionFail(); });
+        } else if (before == ClientState::Connecting) {
+            context_.log.Warning("NetworkClient: could not connect to the relay");
+            Notify([](NetworkListener& l) { l.OnFailedToConnect(); });
         }
     }
     Notify([](NetworkListener& l) { l.OnDisconnected(); });
+}
+
+void NetworkClient::StartReconnect() {
+    rejoinRoom_ = inRoom_ ? roomName_ : "";
+    ClearRoom(true);
+    roomOpPending_ = false;
+    transport_.reset();
+    inbox_.clear();
+    state_ = ClientState::Connecting;
+    reconnecting_ = true;
+    reconnectDeadline_ = Now() + options_.reconnectSeconds;
+    nextReconnect_ = Now();
+    context_.log.Warning("NetworkClient: connection to the relay lost; reconnecting" +
+                         (rejoinRoom_.empty() ? std::string() : " to room " + rejoinRoom_));
+    Notify([](NetworkListener& l) { l.OnConnectionInterrupted(); });
+}
+
+void NetworkClient::TryReconnect() {
+    transport_ = factory_ ? factory_() : nullptr;
+    if (!transport_) {
+        reconnectDeadline_ = Now();
+        HandleDown(true, false);
+        return;
+    }
+    samples_.clear();
+    rtt_ = 0;
+    pingsSent_ = 0;
+    transport_->Connect();
+}
+
+void NetworkClient::GiveUpRejoin(const std::string& why) {
+    context_.log.Warning("NetworkClient: could not rejoin room " + rejoinRoom_ + ": " + why);
+    reconnecting_ = false;
+    rejoinRoom_.clear();
+    Notify([](NetworkListener& l) { l.OnLeftRoom(); });
+    Notify([](NetworkListener& l) { l.OnConnectionFail(); });
+}
+
+void NetworkClient::HandleRefused(const Message& m) {
+    std::string reason = m.values.size() == 1 ? m.values[0].AsString() : "";
+    auto what = static_cast<RefusedEvent>(m.code);
+    const char* kind = what == RefusedEvent::Creation ? "creation of " : "buffered call ";
+    // Logged in full: it says the game made more than a room can keep.
+    context_.log.Error("NetworkClient: the relay refused the " + std::string(kind) + m.text +
+                       " for object " + std::to_string(m.target) + ": " + reason);
+    Notify([&](NetworkListener& l) { l.OnRefused(what, m.target, m.text, reason); });
 }
 
 void NetworkClient::HandleMessage(Message& m) {
@@ -598,11 +674,23 @@ void NetworkClient::HandleMessage(Message& m) {
             state_ = ClientState::Connected;
             offset_ = m.time - Now();
             context_.log.Info("NetworkClient: connected, version " + version_);
+            if (reconnecting_ && !rejoinRoom_.empty()) {
+                Message join;
+                join.kind = MsgKind::JoinRoom;
+                join.text = rejoinRoom_;
+                roomOpPending_ = Send(join);
+                return;
+            }
+            reconnecting_ = false;
             Notify([](NetworkListener& l) { l.OnConnected(); });
             return;
         case MsgKind::RoomList: {
             roomList_.clear();
             playersOnline_ = m.code;
+            roomListFirst_ = Lookup(m.table, "first").value_or(Value(0)).AsInt(0);
+            roomListTotal_ = Lookup(m.table, "total")
+                                 .value_or(Value(static_cast<int32_t>(m.values.size())))
+                                 .AsInt(0);
             for (const auto& v : m.values) {
                 const ValueTable* t = v.GetTable();
                 if (!t) continue;
@@ -628,8 +716,12 @@ void NetworkClient::HandleMessage(Message& m) {
             return;
         }
         case MsgKind::Kicked:
+            // Not tried again: the relay would only say the same.
+            kicked_ = true;
             context_.log.Error("NetworkClient: the relay disconnected us: " + m.text);
             return;
+        case MsgKind::Refused:
+            return HandleRefused(m);
         case MsgKind::SetNickname:
             if (auto it = players_.find(m.sender); it != players_.end())
                 it->second.nickname = m.text;
@@ -668,8 +760,8 @@ void NetworkClient::HandleMessage(Message& m) {
         case MsgKind::Stream:
             return HandleStream(m);
         default:
-            context_.log.Warning(std::string("NetworkClient: unexpected ") + MsgKindName(m.kind) +
-                                 " from the relay");
+            peerLog_.Warning("unexpected message", std::string("NetworkClient: unexpected ") +
+                                                       MsgKindName(m.kind) + " from the relay");
     }
 }
 
@@ -698,11 +790,18 @@ void NetworkClient::HandleJoined(Message& m) {
     // Objects with fixed ids made before the join count as this room's.
     context_.log.Info("NetworkClient: joined room " + roomName_ + " as player " +
                       std::to_string(localNumber_));
+    if (reconnecting_) {
+        reconnecting_ = false;
+        rejoinRoom_.clear();
+        Notify([](NetworkListener& l) { l.OnRejoinedRoom(); });
+        return;
+    }
     Notify([](NetworkListener& l) { l.OnJoinedRoom(); });
 }
 
 void NetworkClient::HandleFailure(const Message& m) {
     roomOpPending_ = false;
+    if (reconnecting_ && !rejoinRoom_.empty()) return GiveUpRejoin(m.text);
     auto reason = static_cast<FailReason>(m.target);
     context_.log.Warning("NetworkClient: room request failed: " + m.text);
     switch (static_cast<FailedOp>(m.code)) {
@@ -725,12 +824,18 @@ void NetworkClient::HandleCreate(const Message& m) {
     Quat rot{m.values[3].AsFloat(), m.values[4].AsFloat(), m.values[5].AsFloat(),
              m.values[6].AsFloat(1)};
     if (FindObject(m.target)) {
-        context_.log.Warning("NetworkClient: object " + std::to_string(m.target) +
-                             " exists already");
+        peerLog_.Warning("creation of an existing object",
+                         "NetworkClient: object " + std::to_string(m.target) + " exists already");
+        return;
+    }
+    if (!context_.templates.Has(m.text)) {
+        peerLog_.Warning("creation of an unknown template", "NetworkClient: no template named " +
+                                                                m.text + " for object " +
+                                                                std::to_string(m.target));
         return;
     }
     Node* node = context_.templates.Instantiate(m.text, pos, rot);
-    if (!node) return;  // Instantiate has logged the unknown template
+    if (!node) return;
     auto* identity = node->GetComponent<NetworkIdentity>();
     if (!identity) identity = node->AddComponent<NetworkIdentity>();
     identity->id_ = m.target;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/engine/CallInfo.h"
+#include "platform/engine/LogThrottle.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Subsystem.h"
@@ -45,6 +46,11 @@ struct NetworkClientOptions {
     double pingInterval = 1.0;
     // State-stream messages per second for owned objects.
     double sendRate = 20;
+    // A connection that was up and went down on its own (not asked for, not kicked) is tried
+    // again every `reconnectInterval` seconds for `reconnectSeconds`, and the room it was in
+    // rejoined; 0 turns this off.
+    double reconnectSeconds = 10;
+    double reconnectInterval = 1;
 };
 
 class NetworkClient : public Subsystem {
@@ -73,9 +79,16 @@ public:
     void SetNickname(const std::string& nickname);
     const std::string& nickname() const { return nickname_; }
 
+    // Between losing an established connection and getting it back (or giving up).
+    bool reconnecting() const { return reconnecting_; }
+
     // --- lobby ---
-    void RefreshRoomList();
+    // Asks for the room list from its `first` entry on; a long list comes in pages.
+    void RefreshRoomList(int first = 0);
     const std::vector<RoomInfo>& roomList() const { return roomList_; }
+    // Visible rooms in the lobby, and where the last page started.
+    int roomListTotal() const { return roomListTotal_; }
+    int roomListFirst() const { return roomListFirst_; }
     int playersOnline() const { return playersOnline_; }
     // Outcomes arrive as OnJoinedRoom or the matching failure; false when not sent.
     bool CreateRoom(const std::string& name, const RoomOptions& options);
@@ -159,6 +172,11 @@ private:
     void HandleStream(Message& m);
     void HandleFailure(const Message& m);
     void HandlePong(const Message& m);
+    void HandleRefused(const Message& m);
+    void StartReconnect();
+    void TryReconnect();
+    // The reconnection is over without a room to go back to: the game leaves the match.
+    void GiveUpRejoin(const std::string& why);
     void DeliverCall(int objectId, const std::string& method, const CallInfo& call);
     void ApplyProperties(int number, const ValueTable& changes);
     void ClearRoom(bool destroyObjects);
@@ -181,8 +199,18 @@ private:
     std::vector<TransportEvent> events_;
     bool paused_ = false;
     std::vector<NetworkListener*> listeners_;
+    // Lines about what peers and the relay send us, which they can make as often as they like.
+    LogThrottle peerLog_;
+    bool kicked_ = false;
+    bool reconnecting_ = false;
+    double reconnectDeadline_ = 0;
+    double nextReconnect_ = 0;
+    // The room to rejoin once reconnected ("" when we were in the lobby).
+    std::string rejoinRoom_;
 
     std::vector<RoomInfo> roomList_;
+    int roomListTotal_ = 0;
+    int roomListFirst_ = 0;
     int playersOnline_ = 0;
     bool roomOpPending_ = false;
     bool leaving_ = false;

@@ -24,8 +24,20 @@ public:
     virtual void OnDisconnected() {}
     // Connecting did not succeed.
     virtual void OnFailedToConnect() {}
-    // An established connection was lost.
+    // An established connection was lost (after trying to get it back, see below).
     virtual void OnConnectionFail() {}
+    // An established connection went down on its own; the client is trying to get it back.
+    // The room's networked objects are gone meanwhile; calls and writes are not sent.
+    virtual void OnConnectionInterrupted() {}
+    // Back in the room after a reconnection, under a new player number, with the room's
+    // objects re-created from what the relay keeps. The local player's own networked objects
+    // went with the old connection: the game creates them afresh (a fresh spawn). When the
+    // room is gone, OnLeftRoom and OnConnectionFail come instead.
+    virtual void OnRejoinedRoom() {}
+    // The relay refused to keep and deliver a buffered call or a creation of ours (its buffer
+    // for the room or for us is full); nobody else saw it.
+    virtual void OnRefused(RefusedEvent /*what*/, int /*objectId*/, const std::string& /*name*/,
+                           const std::string& /*reason*/) {}
     virtual void OnRoomListUpdated() {}
     virtual void OnJoinedRoom() {}
     virtual void OnLeftRoom() {}

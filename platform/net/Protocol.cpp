@@ -72,6 +72,8 @@ const char* MsgKindName(MsgKind kind) {
             return "LeftRoom";
         case MsgKind::Kicked:
             return "Kicked";
+        case MsgKind::Refused:
+            return "Refused";
     }
     return nullptr;
 }

@@ -43,7 +43,12 @@ enum class MsgKind : uint8_t {
     Pong,            // time: server time; values: the client's clock from the ping
     LeftRoom,        //
     Kicked,          // text: reason (sent just before the relay disconnects a peer)
+    Refused,         // target: object id; code: RefusedEvent; text: method or template;
+                     // values: the reason (one string). Nobody else saw the event.
 };
+
+// What the relay refused to keep (and so to deliver): a buffered call or a creation.
+enum class RefusedEvent : int32_t { BufferedCall = 1, Creation = 2 };
 
 enum class RpcTarget : int32_t { All = 0, Others = 1, AllBuffered = 2, MasterClient = 3 };
 

@@ -20,6 +20,14 @@ size_t EncodedSize(const ValueTable& table) {
     return w.size();
 }
 
+// A full-size message must always fit the byte budget.
+double InputByteBurst(const NetLimits& limits) {
+    return std::max(2 * limits.maxBytesPerSecond, static_cast<double>(limits.maxMessageBytes));
+}
+
+// How often Tick looks at every peer.
+constexpr double kSweepInterval = 0.1;
+
 std::string PeerName(const RelayPeer& p) {
     std::string s = "peer " + std::to_string(p.id);
     if (p.number) s += " (player " + std::to_string(p.number) + ")";
@@ -46,6 +54,13 @@ void RelayCore::OnConnect(PeerId id) {
     if (peers_.count(id)) return;
     auto peer = std::make_unique<RelayPeer>();
     peer->id = id;
+    double now = clock_();
+    peer->connectedAt = now;
+    // Every budget starts full: a fresh peer may burst at once.
+    peer->messages = {2 * limits_.maxMessagesPerSecond, now};
+    peer->bytes = {InputByteBurst(limits_), now};
+    peer->listBytes = {2 * static_cast<double>(limits_.maxRoomListBytes), now};
+    peer->dropWindowStart = now;
     RelayPeer& p = *peer;
     peers_[id] = std::move(peer);
     if (peers_.size() > limits_.maxPeers) {
@@ -75,10 +90,69 @@ void RelayCore::Kick(RelayPeer& peer, const std::string& reason) {
     output_.Disconnect(id);
 }
 
+void RelayCore::DropNow(RelayPeer& peer, const std::string& reason) {
+    log_.Warning("relay: dropping " + PeerName(peer) + ": " + reason);
+    LeaveRoom(peer);
+    PeerId id = peer.id;
+    peers_.erase(id);
+    output_.Drop(id);
+}
+
+bool RelayCore::AdmitInput(RelayPeer& peer, size_t size) {
+    double now = clock_();
+    peer.messages.Refill(now, limits_.maxMessagesPerSecond, 2 * limits_.maxMessagesPerSecond);
+    peer.bytes.Refill(now, limits_.maxBytesPerSecond, InputByteBurst(limits_));
+    if (now - peer.dropWindowStart >= 1.0) {
+        peer.dropWindowStart = now;
+        peer.droppedMessages = 0;
+        peer.droppedBytes = 0;
+    }
+    if (peer.messages.tokens >= 1 && peer.bytes.tokens >= static_cast<double>(size)) {
+        peer.messages.tokens -= 1;
+        peer.bytes.tokens -= static_cast<double>(size);
+        return true;
+    }
+    if (peer.droppedMessages == 0)
+        log_.Warning("relay: " + PeerName(peer) + " sends past its rate; dropping its messages");
+    ++peer.droppedMessages;
+    peer.droppedBytes += size;
+    if (static_cast<double>(peer.droppedMessages) > limits_.maxMessagesPerSecond ||
+        static_cast<double>(peer.droppedBytes) > limits_.maxBytesPerSecond) {
+        Kick(peer, "flooding: " + std::to_string(peer.droppedMessages) + " messages (" +
+                       std::to_string(peer.droppedBytes) + " bytes) over the rate within a second");
+    }
+    return false;
+}
+
+void RelayCore::Tick() {
+    double now = clock_();
+    if (now - lastSweep_ < kSweepInterval) return;
+    lastSweep_ = now;
+    std::vector<PeerId> silent, slow, lists;
+    for (auto& [id, p] : peers_) {
+        if (!p->greeted && now - p->connectedAt >= limits_.helloDeadline)
+            silent.push_back(id);
+        else if (output_.QueuedBytes(id) > limits_.maxQueuedBytesPerPeer)
+            slow.push_back(id);
+        else if (p->listPending)
+            lists.push_back(id);
+    }
+    for (PeerId id : silent)
+        if (auto it = peers_.find(id); it != peers_.end()) DropNow(*it->second, "no hello in time");
+    for (PeerId id : slow)
+        if (auto it = peers_.find(id); it != peers_.end())
+            DropNow(*it->second, "over " + std::to_string(limits_.maxQueuedBytesPerPeer) +
+                                     " bytes wait to be sent to it (it does not read)");
+    for (PeerId id : lists)
+        if (auto it = peers_.find(id); it != peers_.end()) AnswerRoomList(*it->second);
+}
+
 void RelayCore::OnReceive(PeerId id, const uint8_t* data, size_t size) {
     auto it = peers_.find(id);
     if (it == peers_.end()) return;
     RelayPeer& peer = *it->second;
+    // Charged before decoding, so that a flood costs the relay as little as possible.
+    if (!AdmitInput(peer, size)) return;
     std::string error;
     auto m = DecodeMessage(data, size, limits_, &error);
     if (!m) return Kick(peer, "malformed message: " + error);
@@ -104,7 +178,7 @@ void RelayCore::Handle(RelayPeer& peer, Message& m) {
             }
             return;
         case MsgKind::ListRooms:
-            return SendRoomList(peer);
+            return SendRoomList(peer, std::max<int32_t>(0, m.code));
         case MsgKind::CreateRoom:
             return HandleCreate(peer, m, FailedOp::Create);
         case MsgKind::JoinRoom:
@@ -317,6 +391,9 @@ void RelayCore::LeaveRoom(RelayPeer& peer) {
     peer.room = nullptr;
     peer.number = 0;
     peer.properties.clear();
+    // What it buffered is purged below, or stays with the room when the room keeps it.
+    peer.bufferedEvents = 0;
+    peer.bufferedBytes = 0;
     log_.Info("relay: player " + std::to_string(number) + " left room \"" + room->name + "\"");
 
     if (room->players.empty()) {
@@ -337,7 +414,7 @@ void RelayCore::LeaveRoom(RelayPeer& peer) {
             gone.target = id;
             Broadcast(*room, EncodeMessage(gone), 0);
         }
-        std::erase_if(room->buffered, [&](const BufferedEvent& e) { return e.sender == number; });
+        EraseBuffered(*room, [&](const BufferedEvent& e) { return e.sender == number; });
     }
     Message left;
     left.kind = MsgKind::PlayerLeft;
@@ -360,7 +437,18 @@ void RelayCore::LeaveRoom(RelayPeer& peer) {
     }
 }
 
-void RelayCore::SendRoomList(RelayPeer& peer) {
+void RelayCore::SendRoomList(RelayPeer& peer, int32_t first) {
+    peer.listPending = true;
+    peer.listFirst = first;
+    AnswerRoomList(peer);
+}
+
+void RelayCore::AnswerRoomList(RelayPeer& peer) {
+    double now = clock_();
+    double burst = 2 * static_cast<double>(limits_.maxRoomListBytes);
+    peer.listBytes.Refill(now, limits_.roomListBytesPerSecond, burst);
+    if (peer.listBytes.tokens < 0) return;  // Tick answers once the budget allows
+    peer.listPending = false;
     std::vector<RelayRoom*> rooms;
     size_t online = 0;
     for (const auto& [id, p] : peers_)
@@ -372,9 +460,12 @@ void RelayCore::SendRoomList(RelayPeer& peer) {
     Message list;
     list.kind = MsgKind::RoomList;
     list.code = static_cast<int32_t>(online);
+    size_t first = std::min(static_cast<size_t>(peer.listFirst), rooms.size());
+    size_t budget = std::min(limits_.maxRoomListBytes, limits_.maxMessageBytes);
     size_t bytes = 64;
-    for (RelayRoom* room : rooms) {
+    for (size_t i = first; i < rooms.size(); ++i) {
         if (list.values.size() >= limits_.maxListedRooms) break;
+        RelayRoom* room = rooms[i];
         ValueTable entry;
         entry["name"] = Value(room->name);
         entry["players"] = Value(static_cast<int32_t>(room->players.size()));
@@ -385,11 +476,16 @@ void RelayCore::SendRoomList(RelayPeer& peer) {
             if (auto v = Lookup(room->properties, k)) shown[k] = *v;
         entry["p"] = Value(std::move(shown));
         bytes += EncodedSize(entry) + 1;
-        if (bytes > limits_.maxMessageBytes) break;
+        if (bytes > budget) break;
         list.values.push_back(Value(std::move(entry)));
     }
     list.target = static_cast<int32_t>(list.values.size());
-    SendTo(peer, list);
+    // Where this page starts and how many rooms there are, for the next page.
+    list.table["first"] = Value(static_cast<int32_t>(first));
+    list.table["total"] = Value(static_cast<int32_t>(rooms.size()));
+    auto encoded = EncodeMessage(list);
+    peer.listBytes.tokens -= static_cast<double>(encoded.size());
+    SendBytes(peer, encoded, true);
 }
 
 void RelayCore::HandleSetProperties(RelayPeer& peer, Message& m) {
@@ -440,8 +536,9 @@ void RelayCore::HandleRpc(RelayPeer& peer, Message& m) {
             Broadcast(room, bytes, peer.id);
             break;
         case RpcTarget::AllBuffered:
+            if (!AdmitBuffered(peer, m, RefusedEvent::BufferedCall, bytes.size())) break;
             Broadcast(room, bytes, peer.id);
-            Buffer(room, peer.number, m.target, std::move(bytes));
+            Buffer(room, peer, m.target, std::move(bytes));
             break;
         case RpcTarget::MasterClient:
             if (RelayPeer* master = room.Player(room.master)) SendBytes(*master, bytes, true);
@@ -449,18 +546,58 @@ void RelayCore::HandleRpc(RelayPeer& peer, Message& m) {
     }
 }
 
-void RelayCore::Buffer(RelayRoom& room, int32_t sender, int32_t objectId,
+bool RelayCore::AdmitBuffered(RelayPeer& sender, const Message& m, RefusedEvent what,
+                              size_t bytes) {
+    const RelayRoom& room = *sender.room;
+    const char* full = nullptr;
+    if (room.buffered.size() >= limits_.maxBufferedPerRoom)
+        full = "the room keeps too many buffered events";
+    else if (room.bufferedBytes + bytes > limits_.maxBufferedBytesPerRoom)
+        full = "the room's buffered events are too large";
+    else if (sender.bufferedEvents >= limits_.maxBufferedPerSender)
+        full = "the sender keeps too many buffered events";
+    else if (sender.bufferedBytes + bytes > limits_.maxBufferedBytesPerSender)
+        full = "the sender's buffered events are too large";
+    if (!full) return true;
+    const char* kind = what == RefusedEvent::Creation ? "creation of " : "buffered call ";
+    log_.Warning("relay: " + PeerName(sender) + ": " + kind + m.text + " for object " +
+                 std::to_string(m.target) + " in room \"" + room.name + "\" refused: " + full);
+    Message out;
+    out.kind = MsgKind::Refused;
+    out.target = m.target;
+    out.code = static_cast<int32_t>(what);
+    out.text = m.text;
+    out.values = {Value(std::string(full))};
+    SendTo(sender, out);
+    return false;
+}
+
+void RelayCore::Buffer(RelayRoom& room, RelayPeer& sender, int32_t objectId,
                        std::vector<uint8_t> bytes) {
-    if (room.buffered.size() >= limits_.maxBufferedPerRoom) {
-        log_.Warning("relay: room \"" + room.name + "\" keeps too many buffered events; not kept");
-        return;
-    }
-    room.buffered.push_back({sender, objectId, std::move(bytes)});
+    room.bufferedBytes += bytes.size();
+    sender.bufferedBytes += bytes.size();
+    ++sender.bufferedEvents;
+    room.buffered.push_back({sender.number, objectId, std::move(bytes)});
+}
+
+template <typename Pred>
+void RelayCore::EraseBuffered(RelayRoom& room, Pred pred) {
+    std::erase_if(room.buffered, [&](const BufferedEvent& e) {
+        if (!pred(e)) return false;
+        room.bufferedBytes -= e.bytes.size();
+        if (RelayPeer* p = room.Player(e.sender)) {
+            p->bufferedBytes -= e.bytes.size();
+            --p->bufferedEvents;
+        }
+        return true;
+    });
+    // A buffer emptied after a flood gives its memory back.
+    if (room.buffered.empty()) std::deque<BufferedEvent>().swap(room.buffered);
 }
 
 void RelayCore::PurgeObject(RelayRoom& room, int32_t objectId) {
     room.objects.erase(objectId);
-    std::erase_if(room.buffered, [&](const BufferedEvent& e) { return e.objectId == objectId; });
+    EraseBuffered(room, [&](const BufferedEvent& e) { return e.objectId == objectId; });
 }
 
 void RelayCore::HandleCreateObject(RelayPeer& peer, Message& m) {
@@ -472,12 +609,15 @@ void RelayCore::HandleCreateObject(RelayPeer& peer, Message& m) {
     if (m.values.size() != 7) return Kick(peer, "bad creation transform");
     for (const auto& v : m.values)
         if (v.type() != ValueType::Float) return Kick(peer, "bad creation transform");
-    room.objects[m.target] = {peer.number};
     m.sender = peer.number;
     m.time = ClampSentTime(m.time);
     auto bytes = EncodeMessage(m);
+    // A creation nobody could replay to joiners is not made at all: joiners and players
+    // present must see the same objects.
+    if (!AdmitBuffered(peer, m, RefusedEvent::Creation, bytes.size())) return;
+    room.objects[m.target] = {peer.number};
     Broadcast(room, bytes, peer.id);
-    Buffer(room, peer.number, m.target, std::move(bytes));
+    Buffer(room, peer, m.target, std::move(bytes));
 }
 
 void RelayCore::HandleDestroyObject(RelayPeer& peer, Message& m) {

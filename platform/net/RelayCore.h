@@ -23,7 +23,12 @@ class RelayOutput {
 public:
     virtual ~RelayOutput() = default;
     virtual void Send(PeerId peer, const std::vector<uint8_t>& data, bool reliable) = 0;
+    // After what was already sent to the peer has left.
     virtual void Disconnect(PeerId peer) = 0;
+    // At once, throwing away what still waits to go to the peer.
+    virtual void Drop(PeerId peer) { Disconnect(peer); }
+    // Bytes sent to the peer that it has not taken yet.
+    virtual size_t QueuedBytes(PeerId /*peer*/) const { return 0; }
 };
 
 // Room options as they travel in the create requests.
@@ -48,6 +53,9 @@ public:
     void OnConnect(PeerId peer);
     void OnDisconnect(PeerId peer);
     void OnReceive(PeerId peer, const uint8_t* data, size_t size);
+    // Time-driven rules: hello deadlines, outgoing queues, held-back room lists. Call it often
+    // (every service round); it does its sweep a few times a second.
+    void Tick();
 
     double ServerTime() const;
     const NetLimits& limits() const { return limits_; }
@@ -59,6 +67,11 @@ public:
 private:
     void Handle(RelayPeer& peer, Message& m);
     void Kick(RelayPeer& peer, const std::string& reason);
+    // Without a goodbye: what waits for the peer is thrown away with it.
+    void DropNow(RelayPeer& peer, const std::string& reason);
+    // Charges one message of `bytes` to the peer's input budget; false when it is over and
+    // the message must be dropped. May disconnect the peer (check that it still exists).
+    bool AdmitInput(RelayPeer& peer, size_t bytes);
     void HandleHello(RelayPeer& peer, const Message& m);
     void HandleCreate(RelayPeer& peer, const Message& m, FailedOp op);
     void HandleJoin(RelayPeer& peer, const std::string& name, FailedOp op);
@@ -75,7 +88,9 @@ private:
     bool CanJoin(RelayPeer& peer, const RelayRoom& room, FailedOp op);
     void EnterRoom(RelayPeer& peer, RelayRoom& room);
     void LeaveRoom(RelayPeer& peer);
-    void SendRoomList(RelayPeer& peer);
+    // Answers at once when the peer's room-list budget allows, else once it does.
+    void SendRoomList(RelayPeer& peer, int32_t first = 0);
+    void AnswerRoomList(RelayPeer& peer);
     Value PlayerEntry(const RelayPeer& p) const;
 
     void SendTo(const RelayPeer& peer, const Message& m, bool reliable = true);
@@ -83,7 +98,12 @@ private:
     // To every player of the room but `except` (0: nobody is left out).
     void Broadcast(const RelayRoom& room, const std::vector<uint8_t>& bytes, PeerId except,
                    bool reliable = true);
-    void Buffer(RelayRoom& room, int32_t sender, int32_t objectId, std::vector<uint8_t> bytes);
+    // Whether the room and the sender have room for one more buffered event of `bytes`;
+    // when not, the event is refused: logged, and the sender told.
+    bool AdmitBuffered(RelayPeer& sender, const Message& m, RefusedEvent what, size_t bytes);
+    void Buffer(RelayRoom& room, RelayPeer& sender, int32_t objectId, std::vector<uint8_t> bytes);
+    template <typename Pred>
+    void EraseBuffered(RelayRoom& room, Pred pred);
     void PurgeObject(RelayRoom& room, int32_t objectId);
     double ClampSentTime(double t) const;
 
@@ -98,6 +118,7 @@ private:
     size_t roomCount_ = 0;
     uint64_t roomOrder_ = 0;
     uint64_t generatedNames_ = 0;
+    double lastSweep_ = -1e9;
 };
 
 }  // namespace sf

@@ -28,6 +28,7 @@ void RelayHost::Handle(std::vector<TransportEvent>& events) {
                 break;
         }
     }
+    core_.Tick();
     transport_->Flush();
 }
 
@@ -37,6 +38,14 @@ void RelayHost::Send(PeerId peer, const std::vector<uint8_t>& data, bool reliabl
 
 void RelayHost::Disconnect(PeerId peer) {
     transport_->DisconnectPeer(peer);
+}
+
+void RelayHost::Drop(PeerId peer) {
+    transport_->DropPeer(peer);
+}
+
+size_t RelayHost::QueuedBytes(PeerId peer) const {
+    return transport_->QueuedBytes(peer);
 }
 
 }  // namespace sf

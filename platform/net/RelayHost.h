@@ -26,6 +26,8 @@ public:
 private:
     void Send(PeerId peer, const std::vector<uint8_t>& data, bool reliable) override;
     void Disconnect(PeerId peer) override;
+    void Drop(PeerId peer) override;
+    size_t QueuedBytes(PeerId peer) const override;
 
     std::unique_ptr<ServerTransport> transport_;
     RelayCore core_;

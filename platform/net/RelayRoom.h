@@ -1,6 +1,7 @@
 // What the relay keeps per connected peer and per room. Plain records; RelayCore owns the rules.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -14,8 +15,19 @@ namespace sf {
 
 struct RelayRoom;
 
+// A budget that refills at a steady rate up to a burst: the relay's rate limits.
+struct TokenBucket {
+    double tokens = 0;
+    double last = 0;
+    void Refill(double now, double rate, double burst) {
+        tokens = std::min(burst, tokens + (now - last) * rate);
+        last = now;
+    }
+};
+
 struct RelayPeer {
     PeerId id = 0;
+    double connectedAt = 0;
     // Set by Hello; nothing else is accepted before it.
     bool greeted = false;
     std::string version;
@@ -23,6 +35,20 @@ struct RelayPeer {
     RelayRoom* room = nullptr;
     int32_t number = 0;
     ValueTable properties;
+
+    // Input limits: messages and bytes per second, and what was dropped in the running second.
+    TokenBucket messages;
+    TokenBucket bytes;
+    double dropWindowStart = 0;
+    size_t droppedMessages = 0;
+    size_t droppedBytes = 0;
+    // Room-list replies: a budget of bytes, and a request held back until it allows.
+    TokenBucket listBytes;
+    bool listPending = false;
+    int32_t listFirst = 0;
+    // What this peer keeps in its room's buffer.
+    size_t bufferedEvents = 0;
+    size_t bufferedBytes = 0;
 };
 
 struct RelayObject {
@@ -54,6 +80,7 @@ struct RelayRoom {
     int32_t nextNumber = 1;
     std::map<int32_t, RelayObject> objects;
     std::deque<BufferedEvent> buffered;
+    size_t bufferedBytes = 0;
 
     RelayPeer* Player(int32_t number) const {
         for (RelayPeer* p : players)

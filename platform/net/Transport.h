@@ -2,6 +2,7 @@
 // and later a WebSocket transport are interchangeable. Nothing here blocks: callers poll.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -9,6 +10,16 @@
 namespace sf {
 
 using PeerId = uint32_t;
+
+// How long an established connection survives when its reliable data does not get through.
+// Resends of an unacknowledged packet back off, but never wait longer than `resendCap`
+// seconds, so a lossy link keeps trying; the link is given up when a packet has waited
+// `maximum` seconds. At 30 % loss each way a packet then has some thirty tries before that.
+struct LinkTimeouts {
+    double resendCap = 1.0;
+    double maximum = 30.0;
+};
+inline constexpr LinkTimeouts kEstablishedTimeouts{};
 
 enum class TransportEventType { Connected, Disconnected, Received };
 
@@ -44,6 +55,10 @@ public:
     virtual void Send(PeerId peer, const std::vector<uint8_t>& data, bool reliable) = 0;
     // Drops a peer after what was already sent to it has left.
     virtual void DisconnectPeer(PeerId peer) = 0;
+    // Drops a peer at once, throwing away what still waits to be sent to it.
+    virtual void DropPeer(PeerId peer) { DisconnectPeer(peer); }
+    // Bytes sent to the peer and not yet taken by it (queued or unacknowledged).
+    virtual size_t QueuedBytes(PeerId /*peer*/) const { return 0; }
     virtual void Poll(std::vector<TransportEvent>& out) = 0;
     virtual void Flush() {}
 };

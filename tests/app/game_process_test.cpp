@@ -186,6 +186,9 @@ TEST(GameProcess, HelpNamesTheMapsAndTheNameLimits) {
 
 // Waited for at most this long: the relay's silence must be noticed and told within it.
 constexpr double kNoticeSeconds = 15;
+// A link lost in a match is first retried (10 s of reconnecting, each try up to ENet's 8 s
+// connect time-out) before the game gives up.
+constexpr double kLostNoticeSeconds = kNoticeSeconds + 10 + 8;
 
 TEST(GameProcess, ARelayThatCannotBeReachedOrIsLostEndsTheRunWithAMessage) {
     TempFolder folder;
@@ -217,7 +220,8 @@ TEST(GameProcess, ARelayThatCannotBeReachedOrIsLostEndsTheRunWithAMessage) {
             std::this_thread::sleep_for(std::chrono::seconds(2));
             relay.Stop();
         }
-        EXPECT_EQ(game.Wait(kNoticeSeconds), 4) << game.Stderr();
+        EXPECT_EQ(game.Wait(c.loseItMidMatch ? kLostNoticeSeconds : kNoticeSeconds), 4)
+            << game.Stderr();
         EXPECT_NE(game.Stderr().find(c.inStderr), std::string::npos) << game.Stderr();
         nlohmann::json s = ParseSummary(game);
         EXPECT_TRUE(s["room"].is_null());

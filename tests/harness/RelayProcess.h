@@ -20,6 +20,7 @@ public:
     // Returns the exit status (-1 when it had to be killed or was not running).
     int Stop();
     bool running() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
     int port() const { return port_; }
     const std::string& error() const { return error_; }
 

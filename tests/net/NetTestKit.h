@@ -63,6 +63,12 @@ public:
     void OnDisconnected() override { events.push_back("disconnected"); }
     void OnFailedToConnect() override { events.push_back("failed to connect"); }
     void OnConnectionFail() override { events.push_back("connection fail"); }
+    void OnConnectionInterrupted() override { events.push_back("interrupted"); }
+    void OnRejoinedRoom() override { events.push_back("rejoined"); }
+    void OnRefused(RefusedEvent, int objectId, const std::string& name,
+                   const std::string&) override {
+        events.push_back("refused " + name + " " + std::to_string(objectId));
+    }
     void OnJoinedRoom() override { events.push_back("joined"); }
     void OnLeftRoom() override { events.push_back("left"); }
     void OnCreateRoomFailed(FailReason r, const std::string&) override { Failed("create", r); }

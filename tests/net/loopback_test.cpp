@@ -90,11 +90,18 @@ TEST(LoopbackRelay, ConnectionFailuresRaiseTheirEvents) {
     ASSERT_TRUE(h->StepUntil([&] { return h->client(1).FindObject(id) != nullptr; }));
     logs->events.clear();
 
-    // The network drops client 0: it leaves the room and reports the lost connection; the
-    // other client sees it leave, with its objects.
+    // The network drops client 0 and the relay stays out of reach: it tries to get back for a
+    // while, then leaves the room and reports the lost connection; the other client sees it
+    // leave, with its objects.
+    h->loopback()->SetRefuseConnections(true);
     h->loopback()->CutPeer(LoopbackNetwork::PeerOf(*h->client(0).transport()));
-    ASSERT_TRUE(h->StepUntil([&] { return logs->Has("disconnected"); }));
-    EXPECT_EQ(logs->events, (std::vector<std::string>{"left", "connection fail", "disconnected"}));
+    h->Step();
+    EXPECT_EQ(h->client(0).state(), ClientState::Connecting);
+    EXPECT_TRUE(h->client(0).reconnecting());
+    ASSERT_TRUE(h->StepUntil([&] { return logs->Has("disconnected"); }, 2400));
+    EXPECT_EQ(logs->events,
+              (std::vector<std::string>{"interrupted", "left", "connection fail", "disconnected"}));
+    h->loopback()->SetRefuseConnections(false);
     EXPECT_FALSE(h->client(0).inRoom());
     EXPECT_FALSE(ballRef) << "networked creations go with the room";
     ASSERT_TRUE(h->StepUntil([&] { return other->Has("player left 1"); }));
@@ -124,13 +131,13 @@ TEST(LoopbackRelay, RunsRepeatExactly) {
         Node* ball = h->client(0).NetworkCreate("Ball", {}, Quat::identity());
         ball->GetComponent<NetworkIdentity>()->streamMode = StreamMode::Unreliable;
         int id = ball->GetComponent<NetworkIdentity>()->id();
-        h->StepSeconds(2);
+        h->StepSeconds(3);
         auto* copy = h->client(1).FindObject(id);
         return copy ? copy->node()->GetComponent<Probe>()->stamps : std::vector<double>{};
     };
     auto first = run();
     EXPECT_GT(first.size(), 10u);
-    EXPECT_LT(first.size(), 40u) << "about 20 per second less the lost ones";
+    EXPECT_LT(first.size(), 60u) << "about 20 per second less the lost ones";
     EXPECT_EQ(first, run());
 }
 

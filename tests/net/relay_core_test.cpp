@@ -1,79 +1,10 @@
 // The relay core on its own, fed raw bytes: hostile and malformed input, and sender stamping.
 #include <gtest/gtest.h>
 
-#include <map>
-#include <memory>
+#include "tests/net/RelayCoreKit.h"
 
-#include "platform/net/RelayCore.h"
-
-namespace sf {
+namespace sf::test {
 namespace {
-
-class Recorder : public RelayOutput {
-public:
-    void Send(PeerId peer, const std::vector<uint8_t>& data, bool) override {
-        auto m = DecodeMessage(data.data(), data.size(), NetLimits{});
-        ASSERT_TRUE(m) << "the relay sent something it cannot read back";
-        inbox[peer].push_back(*m);
-    }
-    void Disconnect(PeerId peer) override { dropped.push_back(peer); }
-
-    std::vector<Message> Take(PeerId peer) { return std::exchange(inbox[peer], {}); }
-    std::map<PeerId, std::vector<Message>> inbox;
-    std::vector<PeerId> dropped;
-};
-
-class RelayCoreTest : public ::testing::Test {
-protected:
-    RelayCoreTest() {
-        log.SetEcho(false);
-        Reset();
-    }
-    void Reset() {
-        out = Recorder();
-        core = std::make_unique<RelayCore>(out, log, [this] { return clock; });
-    }
-
-    void Send(PeerId peer, const Message& m) {
-        auto bytes = EncodeMessage(m);
-        core->OnReceive(peer, bytes.data(), bytes.size());
-    }
-    void Greet(PeerId peer, const std::string& version = "v1") {
-        core->OnConnect(peer);
-        Message hello;
-        hello.kind = MsgKind::Hello;
-        hello.text = version;
-        Send(peer, hello);
-    }
-    // Peers 1..3 in room "r", numbers 1..3.
-    void FillRoom() {
-        for (PeerId p = 1; p <= 3; ++p) {
-            Greet(p);
-            Message join;
-            join.kind = p == 1 ? MsgKind::CreateRoom : MsgKind::JoinRoom;
-            join.text = "r";
-            Send(p, join);
-        }
-        for (PeerId p = 1; p <= 3; ++p)
-            out.Take(p);
-    }
-    Message Call(int32_t object, const std::string& method) {
-        Message m;
-        m.kind = MsgKind::Rpc;
-        m.target = object;
-        m.code = static_cast<int32_t>(RpcTarget::Others);
-        m.text = method;
-        return m;
-    }
-    bool Kicked(PeerId p) const {
-        return std::find(out.dropped.begin(), out.dropped.end(), p) != out.dropped.end();
-    }
-
-    double clock = 100;
-    Log log;
-    Recorder out;
-    std::unique_ptr<RelayCore> core;
-};
 
 TEST_F(RelayCoreTest, StampsTheTrueSenderOverAForgedOne) {
     FillRoom();
@@ -177,4 +108,4 @@ TEST_F(RelayCoreTest, OversizedPropertyTableIsRefusedAndOldStateKept) {
 }
 
 }  // namespace
-}  // namespace sf
+}  // namespace sf::test

@@ -15,6 +15,7 @@ public:
     void Disconnect(sf::PeerId peer) override {
         if (peer != 2) std::abort();
     }
+    void Drop(sf::PeerId peer) override { Disconnect(peer); }
 };
 
 void Deliver(sf::RelayCore& core, sf::PeerId peer, const sf::Message& m) {
@@ -49,6 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         core.OnReceive(2, data + pos, n);
         pos += n;
         clock += 0.01;
+        core.Tick();
     }
     core.OnDisconnect(2);
     return 0;
