@@ -146,15 +146,7 @@ sf::Routine RoomController::StartUp() {
     co_await sf::WaitForEndOfFrame();
 
     // Step 1: the local player's entry properties, in one write.
-    if (net && net->localPlayer()) {
-        net->SetPlayerProperties(
-            net->localNumber(),
-            {{net::Kills, 0},
-             {net::Deaths, 0},
-             {net::Ping, static_cast<int32_t>(std::lround(net->roundTripTime() * 1000))},
-             {net::Team, 0},
-             {net::PlayerHP, -1}});
-    }
+    WriteEntryProperties();
     RefreshPlayerList();
     welcomeCameraTransform = welcomeCamera;
     if (sf::Node* cam = Live(welcomeCamera)) {
@@ -210,6 +202,18 @@ sf::Routine RoomController::StartUp() {
 
     // Step 4.
     doneSetup = true;
+}
+
+void RoomController::WriteEntryProperties() {
+    sf::NetworkClient* net = Net();
+    if (!net || !net->localPlayer()) return;
+    net->SetPlayerProperties(
+        net->localNumber(),
+        {{net::Kills, 0},
+         {net::Deaths, 0},
+         {net::Ping, static_cast<int32_t>(std::lround(net->roundTripTime() * 1000))},
+         {net::Team, 0},
+         {net::PlayerHP, -1}});
 }
 
 void RoomController::ReadRoomStart() {
@@ -813,4 +817,22 @@ void RoomController::OnRoomPropertiesChanged(const sf::ValueTable& /*changes*/) 
 
 void RoomController::OnLeftRoom() {
     context().scenes.Load(1);
+}
+
+void RoomController::OnConnectionInterrupted() {
+    // The client has already removed our player object; the overview shows until we are back.
+    ourPlayer.Reset();
+    StopRoutine("PrepareRespawnCoroutine");
+    ResetWelcomeCamera();
+}
+
+void RoomController::OnRejoinedRoom() {
+    sf::NetworkClient* net = Net();
+    if (!net || !net->localPlayer()) return;
+    // The relay knows us as a new player: enter as at the start, then spawn in the team we
+    // played in (a fresh life; the old number's kills and deaths went with it).
+    WriteEntryProperties();
+    if (!net->isMasterClient()) ReadRoomStart();
+    RefreshPlayerList();
+    if (meTeam == TeamA || meTeam == TeamB) PrepareRespawn(meTeam, true);
 }

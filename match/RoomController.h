@@ -198,12 +198,18 @@ public:
                                    const sf::ValueTable& changes) override;
     void OnRoomPropertiesChanged(const sf::ValueTable& changes) override;
     void OnLeftRoom() override;
+    // The link dropped and is being restored: our player object went with it.
+    void OnConnectionInterrupted() override;
+    // Back in the room under a new number: we enter again and spawn afresh in our team.
+    void OnRejoinedRoom() override;
 
     // A copy of another player's object was set up here.
     void AddOtherPlayer(PlayerNetwork* copy) override;
 
 private:
     sf::Routine StartUp();
+    // The local player's entry properties, written in one go.
+    void WriteEntryProperties();
     sf::NetworkClient* Net() const;
     std::string LocalNickname() const;
     // The localised text of a key (the key itself until the text table is loaded).
