@@ -45,6 +45,10 @@ Context& AppRunner::context() {
     return *parts_->context;
 }
 
+Runner& AppRunner::runner() {
+    return *parts_->runner;
+}
+
 bool AppRunner::usingGl() const {
     return parts_->gl;
 }
@@ -52,6 +56,11 @@ bool AppRunner::usingGl() const {
 bool AppRunner::Start() {
     ContextOptions co;
     co.seed = options_.seed;
+    co.echoLog = options_.echoLog;
+    if (!options_.profileFolder.empty()) {
+        co.configFolder = options_.profileFolder / "config";
+        co.dataFolder = options_.profileFolder / "data";
+    }
     parts_->context = std::make_unique<Context>(co);
     Context& ctx = *parts_->context;
     Context::SetCurrent(&ctx);
