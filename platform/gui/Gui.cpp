@@ -13,6 +13,7 @@
 #include "platform/engine/Context.h"
 #include "platform/gui/NineSlice.h"
 #include "platform/gui/TextLayout.h"
+#include "platform/gui/TextLayoutCache.h"
 #include "platform/gui/Utf8.h"
 
 namespace sf {
@@ -290,20 +291,20 @@ void Gui::DrawText(Rect s, const std::string& text, const GuiStyle& style,
         style.fontStyle == FontStyle::Bold || style.fontStyle == FontStyle::BoldAndItalic;
     baseRun.italic =
         style.fontStyle == FontStyle::Italic || style.fontStyle == FontStyle::BoldAndItalic;
-    std::vector<TextRun> runs =
-        style.richText ? rich::Parse(text, baseRun) : rich::Plain(text, baseRun);
-    if (style.richText) {
-        // Colours from tags keep the tint's alpha so a faded label fades its coloured words.
-        for (TextRun& r : runs)
-            r.color.a = static_cast<uint8_t>(r.color.a * base.a);
-    }
-    TextSettings settings;
-    settings.family = Family(style);
-    settings.size = FontSize(style);
-    settings.alignment = style.alignment;
-    settings.wordWrap = style.wordWrap;
+    TextRequest request;
+    request.text = text;
+    request.richText = style.richText;
+    request.base = baseRun;
+    // Colours from tags keep the tint's alpha so a faded label fades its coloured words.
+    request.tagAlpha = base.a;
+    request.settings.family = Family(style);
+    request.settings.size = FontSize(style);
+    request.settings.alignment = style.alignment;
+    request.settings.wordWrap = style.wordWrap;
     Rect content = style.padding.Remove(s);
-    TextLayoutResult laid = TextLayout::Layout(*fonts_, runs, settings, content);
+    request.box = {content.width, content.height};
+    const TextLayoutResult& laid = fonts_->layouts().Layout(*fonts_, request);
+    const Vec2 at = content.position();
     ImDrawList* dl = ImGui::GetWindowDrawList();
     if (style.clipping) dl->PushClipRect(V(s.position()), ImVec2(s.xMax(), s.yMax()), true);
     // Glyph quads use the atlas, which is the draw list's texture outside of images.
@@ -311,8 +312,9 @@ void Gui::DrawText(Rect s, const std::string& text, const GuiStyle& style,
     dl->PrimReserve(static_cast<int>(laid.glyphs.size()) * 6,
                     static_cast<int>(laid.glyphs.size()) * 4);
     for (const GlyphQuad& g : laid.glyphs) {
-        dl->PrimRectUV(V(g.rect.position()), ImVec2(g.rect.xMax(), g.rect.yMax()),
-                       ImVec2(g.uv.x, g.uv.y), ImVec2(g.uv.xMax(), g.uv.yMax()),
+        dl->PrimRectUV(ImVec2(at.x + g.rect.x, at.y + g.rect.y),
+                       ImVec2(at.x + g.rect.xMax(), at.y + g.rect.yMax()), ImVec2(g.uv.x, g.uv.y),
+                       ImVec2(g.uv.xMax(), g.uv.yMax()),
                        IM_COL32(g.color.r, g.color.g, g.color.b, g.color.a));
     }
     dl->PopTextureID();
@@ -643,24 +645,24 @@ GuiEvent Gui::currentEvent() const {
 }
 
 Vec2 Gui::CalcSize(const GuiStyle& style, const std::string& text) {
-    TextRun base;
-    TextSettings settings;
-    settings.family = Family(style);
-    settings.size = FontSize(style);
-    std::vector<TextRun> runs = style.richText ? rich::Parse(text, base) : rich::Plain(text, base);
-    Vec2 size = TextLayout::Measure(*fonts_, runs, settings);
+    TextRequest request;
+    request.text = text;
+    request.richText = style.richText;
+    request.settings.family = Family(style);
+    request.settings.size = FontSize(style);
+    Vec2 size = fonts_->layouts().Layout(*fonts_, request).size;
     return {size.x + style.padding.horizontal(), size.y + style.padding.vertical()};
 }
 
 float Gui::CalcHeight(const GuiStyle& style, const std::string& text, float width) {
-    TextRun base;
-    TextSettings settings;
-    settings.family = Family(style);
-    settings.size = FontSize(style);
-    settings.wordWrap = style.wordWrap;
-    std::vector<TextRun> runs = style.richText ? rich::Parse(text, base) : rich::Plain(text, base);
-    return TextLayout::Measure(*fonts_, runs, settings, width - style.padding.horizontal()).y +
-           style.padding.vertical();
+    TextRequest request;
+    request.text = text;
+    request.richText = style.richText;
+    request.settings.family = Family(style);
+    request.settings.size = FontSize(style);
+    request.settings.wordWrap = style.wordWrap;
+    request.box.x = width - style.padding.horizontal();
+    return fonts_->layouts().Layout(*fonts_, request).size.y + style.padding.vertical();
 }
 
 bool Gui::IsPointerOverGui(Vec2 p) const {
