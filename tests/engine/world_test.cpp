@@ -1,6 +1,9 @@
 // Scene graph: searches, hierarchy and transforms through parents.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "tests/engine/EngineTestSupport.h"
 
 namespace sf::test {
@@ -60,6 +63,72 @@ TEST_F(WorldTest, ChildTransformsFollowTheirParent) {
     EXPECT_TRUE(child->position() == Vec3(12, 0, 0));
     child->SetPosition({10, 0, 4});
     EXPECT_TRUE(child->localPosition() == Vec3(-2, 0, 0)) << ToString(child->localPosition());
+}
+
+// World transforms are kept between reads: every way an ancestor or the node itself can move
+// must show in the next read of the deepest bone, equal to the pose worked out by hand.
+TEST_F(WorldTest, KeptWorldTransformsFollowEveryMoveAboveThem) {
+    Node* chain[5];
+    for (int i = 0; i < 5; ++i) {
+        chain[i] = ctx->world.CreateNode("bone" + std::to_string(i), i ? chain[i - 1] : nullptr);
+        chain[i]->SetLocalPosition({0, 1, 0});
+    }
+    Node* hand = chain[4];
+    Node* other = ctx->world.CreateNode("other");
+    other->SetPosition({100, 0, 0});
+    auto expectHand = [&](Vec3 position, Quat rotation, Vec3 scale, const char* after) {
+        EXPECT_TRUE(hand->position() == position) << after << ": " << ToString(hand->position());
+        EXPECT_TRUE(hand->rotation() == rotation) << after;
+        EXPECT_TRUE(hand->lossyScale() == scale) << after << ": " << ToString(hand->lossyScale());
+        EXPECT_TRUE(hand->TransformPoint({0, 1, 0}) ==
+                    position + rotation * Vec3::Scale(scale, {0, 1, 0}))
+            << after;
+    };
+    expectHand({0, 5, 0}, Quat::identity(), Vec3::one(), "first read");
+    struct Move {
+        const char* what;
+        std::function<void()> apply;
+        Vec3 position;
+        Quat rotation;
+        Vec3 scale;
+    };
+    const Quat turn = Quat::Euler(0, 0, 90);  // y up turns to -x
+    const Move moves[] = {
+        {"root moved",
+         [&] {
+             chain[0]->SetLocalPosition({3, 1, 0});
+         },
+         {3, 5, 0},
+         Quat::identity(),
+         Vec3::one()},
+        {"middle turned", [&] { chain[2]->SetLocalRotation(turn); }, {1, 3, 0}, turn, Vec3::one()},
+        {"root scaled",
+         [&] {
+             chain[0]->SetLocalScale({2, 2, 2});
+         },
+         {-1, 5, 0},
+         turn,
+         {2, 2, 2}},
+        {"parent placed in the world",
+         [&] {
+             chain[3]->SetPosition({0, 0, 0});
+         },
+         {-2, 0, 0},
+         turn,
+         {2, 2, 2}},
+        {"hand reparented",
+         [&] { hand->SetParent(other, false); },
+         {100, 1, 0},
+         Quat::identity(),
+         Vec3::one()},
+        {"new parent rotated", [&] { other->SetRotation(turn); }, {99, 0, 0}, turn, Vec3::one()},
+    };
+    for (const Move& move : moves) {
+        for (Node* n : chain)
+            (void)n->position();  // every level read, so every level is kept
+        move.apply();
+        expectHand(move.position, move.rotation, move.scale, move.what);
+    }
 }
 
 TEST_F(WorldTest, ReparentingKeepsTheWorldPoseWhenAsked) {
