@@ -30,8 +30,31 @@ void World::RootRemoved(Node* node) {
     roots_.erase(std::remove(roots_.begin(), roots_.end(), node), roots_.end());
 }
 
+void World::List(Component* c, bool listed) {
+    if (c->listed_ == listed) return;
+    c->listed_ = listed;
+    for (auto& list : lists_) {
+        if (!list) continue;
+        if (listed) {
+            list->Insert(c, c->serial_);
+        } else {
+            list->Erase(c->serial_);
+        }
+    }
+}
+
+ComponentListBase* World::MakeList(size_t index, std::unique_ptr<ComponentListBase> list) {
+    if (lists_.size() <= index) lists_.resize(index + 1);
+    lists_[index] = std::move(list);
+    for (Component* c : components_)
+        if (c->listed_) lists_[index]->Insert(c, c->serial_);
+    return lists_[index].get();
+}
+
 void World::OnComponentAdded(Component* c) {
     components_.push_back(c);
+    c->serial_ = ++nextSerial_;
+    if (c->node_->activeInHierarchy()) List(c, true);
     if (awakeSuspended_ > 0) {
         pendingAwake_.push_back(c);
     } else if (c->node_->activeInHierarchy()) {
@@ -63,6 +86,8 @@ void World::ActivationChanged(Node& node, bool parentActive) {
     node.activeInHierarchy_ = active;
     // Copies: hooks may add or remove components and children.
     std::vector<Component*> comps = node.components_;
+    for (Component* c : comps)
+        if (c->alive()) List(c, active);
     for (Component* c : comps) {
         if (!c->alive()) continue;
         if (active) {
@@ -135,6 +160,7 @@ void World::DestroyNode(Node* node) {
 
 void World::DestroyComponent(Component* c, bool detach) {
     registry_.Retire(c);
+    List(c, false);
     componentsDirty_ = true;
     context_.scheduler.Forget(*c);
     if (c->onEnableCalled_) {

@@ -131,6 +131,60 @@ TEST_F(WorldTest, KeptWorldTransformsFollowEveryMoveAboveThem) {
     }
 }
 
+// The kept per-type lists must always hold what a search of the world finds, in the same
+// (creation) order, through every way a component or its node comes and goes.
+TEST_F(WorldTest, KeptComponentListsMatchASearchThroughEveryChange) {
+    struct Lamp : Component {};
+    struct BrightLamp : Lamp {};
+    struct Other : Component {};
+    World& w = ctx->world;
+    Node* room = w.CreateNode("room");
+    Node* hall = w.CreateNode("hall");
+    Node* shelf = w.CreateNode("shelf", room);
+    std::vector<Lamp*> lamps;
+    lamps.push_back(room->AddComponent<Lamp>());
+    lamps.push_back(shelf->AddComponent<BrightLamp>());
+    (void)w.Components<Lamp>();  // the list exists from here on
+    lamps.push_back(hall->AddComponent<Lamp>());
+    shelf->AddComponent<Other>();
+    struct Step {
+        const char* what;
+        std::function<void()> apply;
+        size_t expected;
+    };
+    const Step steps[] = {
+        {"made", [] {}, 3},
+        {"room switched off (shelf with it)", [&] { room->SetActive(false); }, 1},
+        {"room back: creation order again", [&] { room->SetActive(true); }, 3},
+        {"shelf moved under a switched-off node",
+         [&] {
+             hall->SetActive(false);
+             shelf->SetParent(hall);
+         },
+         1},
+        {"hall back", [&] { hall->SetActive(true); }, 3},
+        {"a component disabled stays listed", [&] { lamps[0]->SetEnabled(false); }, 3},
+        {"one destroyed", [&] { w.Destroy(lamps[2]); }, 2},
+        {"a node destroyed with its lamps", [&] { w.Destroy(shelf); }, 1},
+        {"a lamp added under an inactive node",
+         [&] {
+             Node* off = w.CreateNode("off");
+             off->SetActive(false);
+             off->AddComponent<Lamp>();
+         },
+         1},
+    };
+    // A newly made list of the derived type starts with what is there.
+    EXPECT_EQ(w.Components<BrightLamp>(), w.FindComponents<BrightLamp>());
+    for (const Step& step : steps) {
+        step.apply();
+        EXPECT_EQ(w.Components<Lamp>(), w.FindComponents<Lamp>()) << step.what;
+        EXPECT_EQ(w.Components<Lamp>().size(), step.expected) << step.what;
+        EXPECT_EQ(w.Components<BrightLamp>(), w.FindComponents<BrightLamp>()) << step.what;
+        EXPECT_EQ(w.Components<Other>(), w.FindComponents<Other>()) << step.what;
+    }
+}
+
 TEST_F(WorldTest, ReparentingKeepsTheWorldPoseWhenAsked) {
     Node* a = ctx->world.CreateNode("a");
     Node* b = ctx->world.CreateNode("b");
