@@ -11,6 +11,7 @@ World::~World() = default;
 
 Node* World::CreateNode(std::string name, Node* parent) {
     Node* node = registry_.Adopt(std::unique_ptr<Node>(new Node()));
+    ++structureEpoch_;
     node->name = std::move(name);
     if (parent && parent->alive() && &parent->context() == &context_) {
         node->parent_ = parent;
@@ -52,6 +53,7 @@ ComponentListBase* World::MakeList(size_t index, std::unique_ptr<ComponentListBa
 }
 
 void World::OnComponentAdded(Component* c) {
+    ++structureEpoch_;
     components_.push_back(c);
     c->serial_ = ++nextSerial_;
     if (c->node_->activeInHierarchy()) List(c, true);
@@ -81,6 +83,7 @@ void World::ResumeAwake() {
 }
 
 void World::ActivationChanged(Node& node, bool parentActive) {
+    ++structureEpoch_;
     bool active = parentActive && node.activeSelf_;
     if (active == node.activeInHierarchy_) return;
     node.activeInHierarchy_ = active;
@@ -112,6 +115,7 @@ void World::ActivationChanged(Node& node, bool parentActive) {
 }
 
 void World::EnableChanged(Component& c) {
+    ++structureEpoch_;
     if (!c.awoken_ || !c.node_->activeInHierarchy()) return;
     if (c.enabled_ && !c.onEnableCalled_) {
         c.onEnableCalled_ = true;
@@ -148,6 +152,7 @@ void World::Destroy(Object* object, float delay) {
 }
 
 void World::DestroyNode(Node* node) {
+    ++structureEpoch_;
     // Retired first, so hooks that run below already see it as gone.
     registry_.Retire(node);
     std::vector<Node*> children = node->children_;
@@ -159,6 +164,7 @@ void World::DestroyNode(Node* node) {
 }
 
 void World::DestroyComponent(Component* c, bool detach) {
+    ++structureEpoch_;
     registry_.Retire(c);
     List(c, false);
     componentsDirty_ = true;

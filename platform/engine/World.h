@@ -50,6 +50,11 @@ public:
     }
 
     const std::vector<Node*>& roots() const { return roots_; }
+    // Grows whenever a node or component is made or destroyed, a node is switched on or off or
+    // moves in the hierarchy, or a component is enabled or disabled: what a walk of the tree
+    // found stays valid while it does not change.
+    uint64_t structureEpoch() const { return structureEpoch_; }
+    void StructureChanged() { ++structureEpoch_; }
     // Visits every live node, parents before children.
     void ForEachNode(const std::function<void(Node&)>& fn, bool includeInactive = true) const;
     size_t liveObjectCount() const { return registry_.liveCount(); }
@@ -101,6 +106,7 @@ private:
     int awakeSuspended_ = 0;
     bool componentsDirty_ = false;
     uint64_t nextSerial_ = 0;
+    uint64_t structureEpoch_ = 0;
     std::vector<std::unique_ptr<ComponentListBase>> lists_;  // by ComponentList<T>::TypeIndex()
 };
 
