@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "platform/engine/Context.h"
+#include "platform/engine/SmallSort.h"
 #include "platform/gui/NineSlice.h"
 #include "platform/gui/TextLayout.h"
 #include "platform/gui/TextLayoutCache.h"
@@ -156,8 +157,8 @@ void Gui::EndGui() {
     areas_.clear();
     ImGui::End();
     // Lower depth on top: bring windows to the front from the deepest to the shallowest.
-    std::stable_sort(windows_.begin(), windows_.end(),
-                     [](const WindowEntry& a, const WindowEntry& b) { return a.depth > b.depth; });
+    SmallStableSort(windows_.begin(), windows_.end(),
+                    [](const WindowEntry& a, const WindowEntry& b) { return a.depth > b.depth; });
     for (const WindowEntry& w : windows_)
         ImGui::BringWindowToDisplayFront(static_cast<ImGuiWindow*>(w.window));
     ImGui::Render();
@@ -280,8 +281,8 @@ void Gui::DrawBackground(Rect s, const GuiStyle& style, const GuiStyleState& sta
     }
 }
 
-void Gui::DrawText(Rect s, const std::string& text, const GuiStyle& style,
-                   const GuiStyleState& state, float alphaScale) {
+void Gui::DrawText(Rect s, std::string_view text, const GuiStyle& style, const GuiStyleState& state,
+                   float alphaScale) {
     if (text.empty()) return;
     Color base = WithAlpha(Mul(Mul(state.textColor, contentColor), color),
                            alphaScale * (enabled ? 1.0f : 0.5f));
@@ -332,7 +333,7 @@ bool Gui::ButtonBehavior(Rect s, unsigned id, bool& hovered, bool& held) {
 // ---------------------------------------------------------------------------------------------
 // Controls
 
-Rect Gui::Window(int id, Rect rect, const std::function<void(int)>& draw, const std::string& title,
+Rect Gui::Window(int id, Rect rect, const std::function<void(int)>& draw, std::string_view title,
                  const GuiStyle* style) {
     if (!inPass_) return rect;
     MakeCurrent();
@@ -356,7 +357,7 @@ Rect Gui::Window(int id, Rect rect, const std::function<void(int)>& draw, const 
     return rect;
 }
 
-void Gui::Label(Rect rect, const std::string& text, const GuiStyle* style) {
+void Gui::Label(Rect rect, std::string_view text, const GuiStyle* style) {
     if (!inPass_) return;
     MakeCurrent();
     const GuiStyle& st = Resolve(style, skin.label);
@@ -370,7 +371,7 @@ void Gui::Label(Rect rect, const std::string& text, const GuiStyle* style) {
     nextName_.clear();
 }
 
-void Gui::Box(Rect rect, const std::string& text, const GuiStyle* style) {
+void Gui::Box(Rect rect, std::string_view text, const GuiStyle* style) {
     if (!inPass_) return;
     MakeCurrent();
     const GuiStyle& st = Resolve(style, skin.box);
@@ -389,7 +390,7 @@ Gui::Click Gui::ClickAt(Rect rect) {
     return c;
 }
 
-bool Gui::Button(Rect rect, const std::string& text, const GuiStyle* style) {
+bool Gui::Button(Rect rect, std::string_view text, const GuiStyle* style) {
     if (!inPass_) return false;
     const GuiStyle& st = Resolve(style, skin.button);
     Click click = ClickAt(rect);
@@ -420,7 +421,7 @@ bool Gui::Button(Rect rect, const std::shared_ptr<Texture>& image, const GuiStyl
     return click.pressed;
 }
 
-bool Gui::Toggle(Rect rect, bool value, const std::string& text, const GuiStyle* style) {
+bool Gui::Toggle(Rect rect, bool value, std::string_view text, const GuiStyle* style) {
     if (!inPass_) return value;
     const GuiStyle& st = Resolve(style, skin.toggle);
     Click click = ClickAt(rect);
@@ -441,9 +442,8 @@ bool Gui::Toggle(Rect rect, bool value, const std::string& text, const GuiStyle*
     return value;
 }
 
-std::string Gui::TextField(Rect rect, const std::string& text, int maxLength,
-                           const GuiStyle* style) {
-    if (!inPass_) return text;
+std::string Gui::TextField(Rect rect, std::string_view text, int maxLength, const GuiStyle* style) {
+    if (!inPass_) return std::string(text);
     MakeCurrent();
     const GuiStyle& st = Resolve(style, skin.textField);
     Rect s = ToScreen(rect);
@@ -644,7 +644,7 @@ GuiEvent Gui::currentEvent() const {
     return e;
 }
 
-Vec2 Gui::CalcSize(const GuiStyle& style, const std::string& text) {
+Vec2 Gui::CalcSize(const GuiStyle& style, std::string_view text) {
     TextRequest request;
     request.text = text;
     request.richText = style.richText;
@@ -654,7 +654,7 @@ Vec2 Gui::CalcSize(const GuiStyle& style, const std::string& text) {
     return {size.x + style.padding.horizontal(), size.y + style.padding.vertical()};
 }
 
-float Gui::CalcHeight(const GuiStyle& style, const std::string& text, float width) {
+float Gui::CalcHeight(const GuiStyle& style, std::string_view text, float width) {
     TextRequest request;
     request.text = text;
     request.richText = style.richText;

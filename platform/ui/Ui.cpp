@@ -5,6 +5,7 @@
 
 #include "platform/engine/Context.h"
 #include "platform/engine/Node.h"
+#include "platform/engine/SmallSort.h"
 #include "platform/gui/Gui.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/LayoutElement.h"
@@ -128,7 +129,7 @@ void Ui::Collect() {
     for (size_t i = 0; i < canvases_.size(); ++i)
         if (canvases_[i] && canvases_[i]->isActiveAndEnabled())
             order_.push_back({canvases_[i].Get(), &plans_[i]});
-    std::stable_sort(order_.begin(), order_.end(), [](const auto& a, const auto& b) {
+    SmallStableSort(order_.begin(), order_.end(), [](const auto& a, const auto& b) {
         return a.first->sortingOrder < b.first->sortingOrder;
     });
     Vec2 screen = canvas_.size();
