@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -21,8 +22,8 @@ public:
 
 protected:
     static size_t NextTypeIndex() {
-        static size_t next = 0;
-        return next++;
+        static std::atomic<size_t> next{0};
+        return next.fetch_add(1);
     }
 };
 
