@@ -1,6 +1,8 @@
 // The game's start-up and frame loop (see AppRunner.h).
 #include "app/AppRunner.h"
 
+#include "platform/engine/FramePacer.h"
+
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -45,6 +47,10 @@ Context& AppRunner::context() {
     return *parts_->context;
 }
 
+Runner& AppRunner::runner() {
+    return *parts_->runner;
+}
+
 bool AppRunner::usingGl() const {
     return parts_->gl;
 }
@@ -52,6 +58,11 @@ bool AppRunner::usingGl() const {
 bool AppRunner::Start() {
     ContextOptions co;
     co.seed = options_.seed;
+    co.echoLog = options_.echoLog;
+    if (!options_.profileFolder.empty()) {
+        co.configFolder = options_.profileFolder / "config";
+        co.dataFolder = options_.profileFolder / "data";
+    }
     parts_->context = std::make_unique<Context>(co);
     Context& ctx = *parts_->context;
     Context::SetCurrent(&ctx);
@@ -117,23 +128,17 @@ int AppRunner::Run(const std::function<void(Context&)>& setup) {
 
     const bool shot = !options_.screenshotPath.empty();
     const int lastFrame = shot ? std::max(1, options_.frames) : options_.frames;
-    using Clock = std::chrono::steady_clock;
+    using Clock = FramePacer::Clock;
+    FramePacer pacer;
     auto last = Clock::now();
     Screen* screen = ctx.GetService<Screen>();
     while (!ctx.quitRequested && (lastFrame <= 0 || ctx.time.frameCount() < lastFrame)) {
-        int fps = screen ? screen->targetFrameRate() : 0;
-        auto now = Clock::now();
         // A screenshot run steps fixed frames: the picture must not depend on the machine.
-        float dt = std::chrono::duration<float>(now - last).count();
-        if (shot) dt = 1.0f / 60.0f;
-        if (!shot && fps > 0) {
-            auto budget = std::chrono::duration<double>(1.0 / fps);
-            if (now - last < budget) {
-                std::this_thread::sleep_for(budget - (now - last));
-                now = Clock::now();
-                dt = std::chrono::duration<float>(now - last).count();
-            }
-        }
+        int fps = shot || !screen ? 0 : screen->targetFrameRate();
+        auto wake = pacer.NextDeadline(Clock::now(), fps);
+        if (wake > Clock::now()) std::this_thread::sleep_until(wake);
+        auto now = Clock::now();
+        float dt = shot ? 1.0f / 60.0f : std::chrono::duration<float>(now - last).count();
         last = now;
         runner.Step(ctx.time.frameCount() == 0 ? 0.0f : dt);
     }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 namespace sf {
 
 class Context;
+class Runner;
 
 struct AppOptions {
     bool headless = false;
@@ -20,6 +22,9 @@ struct AppOptions {
     int height = 720;
     bool fullScreen = false;
     uint64_t seed = 0x5173FA11u;
+    // Folder of the stored settings and data; empty: the user's own folders.
+    std::filesystem::path profileFolder;
+    bool echoLog = true;
 };
 
 class AppRunner {
@@ -31,6 +36,8 @@ public:
     // for and no GL window could be made.
     bool Start();
     Context& context();
+    // The frame loop's runner, for a program that steps several devices itself.
+    Runner& runner();
     // Runs until quit, the frame count, or the screenshot; returns the process exit code.
     int Run(const std::function<void(Context&)>& setup);
     bool usingGl() const;

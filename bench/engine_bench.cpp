@@ -1,8 +1,12 @@
 // Per-frame cost of the engine loop: N nodes each with a per-frame component, and N routines
-// waiting on timers. Reported per node (or routine) per frame.
+// waiting on timers, reported per node (or routine) per frame with heap allocations per frame;
+// and the world transform read at the end of a 5-deep bone chain, unchanged and after its root
+// moved.
 #include <benchmark/benchmark.h>
 
+#include "bench/support/AllocationCount.h"
 #include "platform/engine/Context.h"
+#include "platform/engine/Node.h"
 #include "platform/engine/Runner.h"
 
 namespace {
@@ -40,8 +44,11 @@ void BM_FrameWithUpdatingNodes(benchmark::State& state) {
     for (int i = 0; i < n; ++i)
         ctx.world.CreateNode("n" + std::to_string(i))->AddComponent<Spinner>();
     runner.Step(1.0f / 60);
+    sf::bench::AllocationMeter allocations;
     for (auto _ : state)
         runner.Step(1.0f / 60);
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(allocations.Take()) / static_cast<double>(state.iterations());
     state.counters["ns_per_node_frame"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * n,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -63,5 +70,36 @@ void BM_FrameWithWaitingRoutines(benchmark::State& state) {
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FrameWithWaitingRoutines)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// A hand's bone under four others, as in the soldier model: hips, spine, chest, arm, hand.
+sf::Node* BoneChain(sf::Context& ctx, sf::Node*& root) {
+    sf::Node* bone = nullptr;
+    for (int depth = 0; depth < 5; ++depth) {
+        bone = ctx.world.CreateNode("bone" + std::to_string(depth), bone);
+        bone->SetLocalPosition({0, 0.3f, 0.05f});
+        bone->SetLocalRotation(sf::Quat::Euler(5, 10, 0));
+        if (depth == 0) root = bone;
+    }
+    return bone;
+}
+
+// What the renderer, the hit boxes and the physics sync do each frame: read where a bone is.
+void BM_BoneChainWorldRead(benchmark::State& state) {
+    sf::Context ctx(QuietOptions());
+    sf::ContextScope scope(ctx);
+    sf::Node* root = nullptr;
+    sf::Node* hand = BoneChain(ctx, root);
+    const bool moving = state.range(0) != 0;
+    float x = 0;
+    sf::bench::AllocationMeter allocations;
+    for (auto _ : state) {
+        if (moving) root->SetLocalPosition({x += 0.001f, 0, 0});
+        benchmark::DoNotOptimize(hand->position());
+        benchmark::DoNotOptimize(hand->rotation());
+    }
+    state.counters["allocs_per_read"] =
+        static_cast<double>(allocations.Take()) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_BoneChainWorldRead)->ArgName("root_moves")->Arg(0)->Arg(1);
 
 }  // namespace

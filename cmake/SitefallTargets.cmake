@@ -49,5 +49,6 @@ function(sitefall_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${SITEFALL_WARNINGS})
-  target_link_libraries(${name} PRIVATE ${ARG_LINKS} benchmark::benchmark benchmark::benchmark_main)
+  target_link_libraries(${name} PRIVATE ${ARG_LINKS} sitefall_alloc_count benchmark::benchmark
+    benchmark::benchmark_main)
 endfunction()

@@ -9,12 +9,15 @@ namespace sf {
 
 void AnimationSystem::Animate() {
     float dt = context_.time.deltaTime();
-    for (ClipPlayer* p : context_.world.FindComponents<ClipPlayer>()) {
+    // Copies: state-enter hooks and bone overrides may add or remove components.
+    context_.world.CopyComponents(players_);
+    for (ClipPlayer* p : players_) {
         if (!p->enabled()) continue;
         p->Advance(dt);
         p->Sample();
     }
-    for (BoneOverride* o : context_.world.FindComponents<BoneOverride>()) {
+    context_.world.CopyComponents(overrides_);
+    for (BoneOverride* o : overrides_) {
         auto* c = dynamic_cast<Component*>(o);
         if (c && c->isActiveAndEnabled()) o->OnBonesEvaluated();
     }

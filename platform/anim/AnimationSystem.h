@@ -2,11 +2,15 @@
 // calls the late bone overrides. Add it with context.AddService<AnimationSystem>(context).
 #pragma once
 
+#include <vector>
+
 #include "platform/engine/Subsystem.h"
 
 namespace sf {
 
 class Context;
+class ClipPlayer;
+class BoneOverride;
 
 class AnimationSystem : public Subsystem {
 public:
@@ -15,6 +19,8 @@ public:
 
 private:
     Context& context_;
+    std::vector<ClipPlayer*> players_;
+    std::vector<BoneOverride*> overrides_;
 };
 
 }  // namespace sf

@@ -67,9 +67,9 @@ float Audio::Time(uint32_t voice) const {
 }
 
 void Audio::Render() {
-    if (auto* listener = context_.world.FindComponent<AudioListener>())
-        masterVolume = Mathf::Clamp01(listener->volume);
-    for (AudioSource* s : context_.world.FindComponents<AudioSource>())
+    const auto& listeners = context_.world.Components<AudioListener>();
+    if (!listeners.empty()) masterVolume = Mathf::Clamp01(listeners.front()->volume);
+    for (AudioSource* s : context_.world.Components<AudioSource>())
         s->RefreshGains();
     for (auto it = voices_.begin(); it != voices_.end();) {
         if (!IsPlaying(it->first)) {

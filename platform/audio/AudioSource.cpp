@@ -25,7 +25,8 @@ float AudioSource::EffectiveGain(float scale) const {
     float gain = Mathf::Clamp01(volume) * scale;
     float blend = Mathf::Clamp01(spatialBlend);
     if (blend > 0) {
-        AudioListener* listener = context().world.FindComponent<AudioListener>();
+        const auto& listeners = context().world.Components<AudioListener>();
+        AudioListener* listener = listeners.empty() ? nullptr : listeners.front();
         if (listener) {
             float d = Vec3::Distance(node()->position(), listener->node()->position());
             float minD = std::max(0.01f, minDistance);

@@ -96,6 +96,8 @@ private:
     void BindMethod(const std::string& name, void (C::*fn)(A...), std::index_sequence<I...>);
 
     Node* node_ = nullptr;
+    uint64_t serial_ = 0;  // creation order in its world
+    bool listed_ = false;  // in the world's lists of its types
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

@@ -40,7 +40,7 @@ void Node::SetParent(Node* newParent, bool worldPositionStays) {
         world.RootRemoved(this);
     }
     parent_ = newParent;
-    ++transformEpoch_;
+    TransformChanged();
     if (parent_) {
         parent_->children_.push_back(this);
     } else {
@@ -51,6 +51,7 @@ void Node::SetParent(Node* newParent, bool worldPositionStays) {
         SetRotation(worldRot);
         localScale_ =
             parent_ ? Vec3::Scale(worldScale, SafeInverse(parent_->lossyScale())) : worldScale;
+        TransformChanged();
     }
     world.ActivationChanged(*this, IsActiveFromParents());
 }
@@ -97,6 +98,7 @@ void Node::SetSiblingIndex(int index) {
     auto it = std::find(list.begin(), list.end(), this);
     if (it == list.end()) return;
     list.erase(it);
+    context().world.StructureChanged();
     index = std::clamp(index, 0, static_cast<int>(list.size()));
     list.insert(list.begin() + index, this);
 }
@@ -119,36 +121,49 @@ bool Node::IsChildOf(const Node* other) const {
     return false;
 }
 
-Vec3 Node::position() const {
-    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+void Node::RefreshWorld() const {
+    // The local rotation as a matrix, its columns scaled.
+    const Quat& q = localRotation_;
+    float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
+    float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
+    float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
+    WorldTransform local;
+    local.x = Vec3(1 - 2 * (yy + zz), 2 * (xy + wz), 2 * (xz - wy)) * localScale_.x;
+    local.y = Vec3(2 * (xy - wz), 1 - 2 * (xx + zz), 2 * (yz + wx)) * localScale_.y;
+    local.z = Vec3(2 * (xz + wy), 2 * (yz - wx), 1 - 2 * (xx + yy)) * localScale_.z;
+    if (parent_) {
+        const WorldTransform& p = parent_->Cached();
+        world_.x = p.Linear(local.x);
+        world_.y = p.Linear(local.y);
+        world_.z = p.Linear(local.z);
+        world_.origin = p.Apply(localPosition_);
+        world_.rotation = p.rotation * localRotation_;
+        world_.scale = Vec3::Scale(p.scale, localScale_);
+    } else {
+        world_.x = local.x;
+        world_.y = local.y;
+        world_.z = local.z;
+        world_.origin = localPosition_;
+        world_.rotation = localRotation_;
+        world_.scale = localScale_;
+    }
+    worldDirty_ = false;
 }
 
-Quat Node::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
-}
-
-Vec3 Node::lossyScale() const {
-    return parent_ ? Vec3::Scale(parent_->lossyScale(), localScale_) : localScale_;
+void Node::MarkStale() {
+    worldDirty_ = true;
+    for (Node* child : children_)
+        if (!child->worldDirty_) child->MarkStale();
 }
 
 void Node::SetPosition(Vec3 world) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
-    ++transformEpoch_;
+    TransformChanged();
 }
 
 void Node::SetRotation(Quat world) {
     localRotation_ = (parent_ ? Quat::Inverse(parent_->rotation()) * world : world).normalized();
-    ++transformEpoch_;
-}
-
-Vec3 Node::TransformPoint(Vec3 local) const {
-    Vec3 p = localPosition_ + localRotation_ * Vec3::Scale(localScale_, local);
-    return parent_ ? parent_->TransformPoint(p) : p;
-}
-
-Vec3 Node::TransformVector(Vec3 local) const {
-    Vec3 v = localRotation_ * Vec3::Scale(localScale_, local);
-    return parent_ ? parent_->TransformVector(v) : v;
+    TransformChanged();
 }
 
 Vec3 Node::InverseTransformPoint(Vec3 world) const {

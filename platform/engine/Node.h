@@ -53,22 +53,24 @@ public:
     Vec3 localScale() const { return localScale_; }
     void SetLocalPosition(Vec3 p) {
         localPosition_ = p;
-        ++transformEpoch_;
+        TransformChanged();
     }
     void SetLocalRotation(Quat q) {
         localRotation_ = q.normalized();
-        ++transformEpoch_;
+        TransformChanged();
     }
     void SetLocalScale(Vec3 s) {
         localScale_ = s;
-        ++transformEpoch_;
+        TransformChanged();
     }
     Vec3 localEulerAngles() const { return localRotation_.eulerAngles(); }
     void SetLocalEulerAngles(Vec3 e) { SetLocalRotation(Quat::Euler(e)); }
 
-    Vec3 position() const;
-    Quat rotation() const;
-    Vec3 lossyScale() const;
+    // World transforms are kept between reads and made again after this node or one of its
+    // parents moved.
+    Vec3 position() const { return Cached().origin; }
+    Quat rotation() const { return Cached().rotation; }
+    Vec3 lossyScale() const { return Cached().scale; }
     void SetPosition(Vec3 world);
     void SetRotation(Quat world);
     Vec3 eulerAngles() const { return rotation().eulerAngles(); }
@@ -83,9 +85,9 @@ public:
     Vec3 up() const { return rotation() * Vec3::up(); }
     void SetForward(Vec3 f) { SetRotation(Quat::LookRotation(f)); }
 
-    Vec3 TransformPoint(Vec3 local) const;
+    Vec3 TransformPoint(Vec3 local) const { return Cached().Apply(local); }
     Vec3 TransformDirection(Vec3 local) const { return rotation() * local; }
-    Vec3 TransformVector(Vec3 local) const;
+    Vec3 TransformVector(Vec3 local) const { return Cached().Linear(local); }
     Vec3 InverseTransformPoint(Vec3 world) const;
     Vec3 InverseTransformDirection(Vec3 world) const { return Quat::Inverse(rotation()) * world; }
     Vec3 InverseTransformVector(Vec3 world) const;
@@ -125,7 +127,28 @@ public:
 private:
     friend class World;
     friend class Component;
+    // The world transform as a 3x4 matrix (columns: the scaled, rotated axes; then the origin),
+    // with the world rotation and scale beside it.
+    struct WorldTransform {
+        Vec3 x, y, z, origin;
+        Quat rotation;
+        Vec3 scale;
+        Vec3 Linear(Vec3 v) const { return x * v.x + y * v.y + z * v.z; }
+        Vec3 Apply(Vec3 v) const { return Linear(v) + origin; }
+    };
     Node() = default;
+    const WorldTransform& Cached() const {
+        if (worldDirty_) RefreshWorld();
+        return world_;
+    }
+    void RefreshWorld() const;
+    // Marks this node's world transform and its descendants' as stale. A stale node's
+    // descendants are all stale already, so the walk stops there.
+    void TransformChanged() {
+        ++transformEpoch_;
+        if (!worldDirty_) MarkStale();
+    }
+    void MarkStale();
     Component* AttachComponent(std::unique_ptr<Component> component);
     void DetachComponent(Component* component);
     void RefreshActive(bool parentActive);
@@ -140,6 +163,8 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool keepAcrossLoads_ = false;
+    mutable bool worldDirty_ = true;
+    mutable WorldTransform world_;
     inline static uint64_t transformEpoch_ = 0;
 };
 

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "platform/engine/Context.h"
+#include "platform/engine/FramePacer.h"
 
 namespace sf {
 
@@ -69,18 +70,16 @@ void Runner::Step(float seconds) {
 }
 
 void Runner::Run(int targetFps, int maxFrames) {
-    using Clock = std::chrono::steady_clock;
+    using Clock = FramePacer::Clock;
+    FramePacer pacer;
+    pacer.NextDeadline(Clock::now(), targetFps);
     auto last = Clock::now();
-    const auto frameBudget = targetFps > 0 ? std::chrono::duration<double>(1.0 / targetFps)
-                                           : std::chrono::duration<double>(0);
     int frames = 0;
     Step(0.0f);
     while (!context_.quitRequested && (maxFrames <= 0 || ++frames < maxFrames)) {
+        auto wake = pacer.NextDeadline(Clock::now(), targetFps);
+        if (wake > Clock::now()) std::this_thread::sleep_until(wake);
         auto now = Clock::now();
-        if (targetFps > 0 && now - last < frameBudget) {
-            std::this_thread::sleep_for(frameBudget - (now - last));
-            now = Clock::now();
-        }
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;
         Step(dt);

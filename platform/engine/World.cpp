@@ -11,6 +11,7 @@ World::~World() = default;
 
 Node* World::CreateNode(std::string name, Node* parent) {
     Node* node = registry_.Adopt(std::unique_ptr<Node>(new Node()));
+    ++structureEpoch_;
     node->name = std::move(name);
     if (parent && parent->alive() && &parent->context() == &context_) {
         node->parent_ = parent;
@@ -30,8 +31,32 @@ void World::RootRemoved(Node* node) {
     roots_.erase(std::remove(roots_.begin(), roots_.end(), node), roots_.end());
 }
 
+void World::List(Component* c, bool listed) {
+    if (c->listed_ == listed) return;
+    c->listed_ = listed;
+    for (auto& list : lists_) {
+        if (!list) continue;
+        if (listed) {
+            list->Insert(c, c->serial_);
+        } else {
+            list->Erase(c->serial_);
+        }
+    }
+}
+
+ComponentListBase* World::MakeList(size_t index, std::unique_ptr<ComponentListBase> list) {
+    if (lists_.size() <= index) lists_.resize(index + 1);
+    lists_[index] = std::move(list);
+    for (Component* c : components_)
+        if (c->listed_) lists_[index]->Insert(c, c->serial_);
+    return lists_[index].get();
+}
+
 void World::OnComponentAdded(Component* c) {
+    ++structureEpoch_;
     components_.push_back(c);
+    c->serial_ = ++nextSerial_;
+    if (c->node_->activeInHierarchy()) List(c, true);
     if (awakeSuspended_ > 0) {
         pendingAwake_.push_back(c);
     } else if (c->node_->activeInHierarchy()) {
@@ -58,11 +83,14 @@ void World::ResumeAwake() {
 }
 
 void World::ActivationChanged(Node& node, bool parentActive) {
+    ++structureEpoch_;
     bool active = parentActive && node.activeSelf_;
     if (active == node.activeInHierarchy_) return;
     node.activeInHierarchy_ = active;
     // Copies: hooks may add or remove components and children.
     std::vector<Component*> comps = node.components_;
+    for (Component* c : comps)
+        if (c->alive()) List(c, active);
     for (Component* c : comps) {
         if (!c->alive()) continue;
         if (active) {
@@ -87,6 +115,7 @@ void World::ActivationChanged(Node& node, bool parentActive) {
 }
 
 void World::EnableChanged(Component& c) {
+    ++structureEpoch_;
     if (!c.awoken_ || !c.node_->activeInHierarchy()) return;
     if (c.enabled_ && !c.onEnableCalled_) {
         c.onEnableCalled_ = true;
@@ -123,6 +152,7 @@ void World::Destroy(Object* object, float delay) {
 }
 
 void World::DestroyNode(Node* node) {
+    ++structureEpoch_;
     // Retired first, so hooks that run below already see it as gone.
     registry_.Retire(node);
     std::vector<Node*> children = node->children_;
@@ -134,7 +164,9 @@ void World::DestroyNode(Node* node) {
 }
 
 void World::DestroyComponent(Component* c, bool detach) {
+    ++structureEpoch_;
     registry_.Retire(c);
+    List(c, false);
     componentsDirty_ = true;
     context_.scheduler.Forget(*c);
     if (c->onEnableCalled_) {

@@ -3,10 +3,12 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/ComponentList.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
 
@@ -36,8 +38,23 @@ public:
     std::vector<T*> FindComponents() const;
     template <typename T>
     T* FindComponent() const;
+    // The same set as FindComponents, kept up to date instead of searched: live components of
+    // type T on active nodes, in creation order. Hooks can change it, so a loop that calls
+    // game code copies it first (CopyComponents reuses the copy's memory).
+    template <typename T>
+    const std::vector<T*>& Components();
+    template <typename T>
+    void CopyComponents(std::vector<T*>& out) {
+        const std::vector<T*>& list = Components<T>();
+        out.assign(list.begin(), list.end());
+    }
 
     const std::vector<Node*>& roots() const { return roots_; }
+    // Grows whenever a node or component is made or destroyed, a node is switched on or off or
+    // moves in the hierarchy, or a component is enabled or disabled: what a walk of the tree
+    // found stays valid while it does not change.
+    uint64_t structureEpoch() const { return structureEpoch_; }
+    void StructureChanged() { ++structureEpoch_; }
     // Visits every live node, parents before children.
     void ForEachNode(const std::function<void(Node&)>& fn, bool includeInactive = true) const;
     size_t liveObjectCount() const { return registry_.liveCount(); }
@@ -75,6 +92,9 @@ private:
     void RootAdded(Node* node);
     void RootRemoved(Node* node);
     bool Runnable(const Component* c) const;
+    // Puts a component in (or takes it out of) the lists of its types.
+    void List(Component* c, bool listed);
+    ComponentListBase* MakeList(size_t index, std::unique_ptr<ComponentListBase> list);
     template <typename F>
     void ForEachRunnable(F&& fn, bool needStarted);
 
@@ -85,6 +105,9 @@ private:
     std::vector<Component*> pendingAwake_;
     int awakeSuspended_ = 0;
     bool componentsDirty_ = false;
+    uint64_t nextSerial_ = 0;
+    uint64_t structureEpoch_ = 0;
+    std::vector<std::unique_ptr<ComponentListBase>> lists_;  // by ComponentList<T>::TypeIndex()
 };
 
 }  // namespace sf
@@ -100,6 +123,14 @@ std::vector<T*> World::FindComponents() const {
         if (c->alive() && c->node()->activeInHierarchy())
             if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
     return out;
+}
+
+template <typename T>
+const std::vector<T*>& World::Components() {
+    size_t index = ComponentList<T>::TypeIndex();
+    ComponentListBase* list = index < lists_.size() ? lists_[index].get() : nullptr;
+    if (!list) list = MakeList(index, std::make_unique<ComponentList<T>>());
+    return static_cast<ComponentList<T>*>(list)->items();
 }
 
 template <typename T>

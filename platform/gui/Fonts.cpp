@@ -1,6 +1,8 @@
 // Glyph atlas (see Fonts.h).
 #include "platform/gui/Fonts.h"
 
+#include "platform/gui/TextLayoutCache.h"
+
 #include <imgui.h>
 
 #include <algorithm>
@@ -25,7 +27,8 @@ constexpr int kMaxSize = 200;
 
 }  // namespace
 
-Fonts::Fonts() : atlas_(std::make_unique<ImFontAtlas>()) {
+Fonts::Fonts()
+    : atlas_(std::make_unique<ImFontAtlas>()), layouts_(std::make_unique<TextLayoutCache>()) {
     const std::string dir = "/usr/share/fonts/truetype/dejavu/";
     RegisterFamily(kDefaultFamily, dir + "DejaVuSans.ttf", dir + "DejaVuSans-Bold.ttf",
                    dir + "DejaVuSans-Oblique.ttf", dir + "DejaVuSans-BoldOblique.ttf");
@@ -104,6 +107,7 @@ FontFace Fonts::Get(const std::string& family, FontStyle style, float size) {
 }
 
 bool Fonts::Update() {
+    layouts_->NextFrame();
     if (requests_.empty() || atlas_->Locked) return false;
     for (const Key& key : requests_)
         Bake(key);
@@ -121,6 +125,7 @@ void Fonts::Upload() {
     // A new texture object: draw lists made before the rebuild keep the old picture and UVs.
     texture_ = Texture::Create("gui-font-atlas", w, h, pixels);
     atlas_->SetTexID(static_cast<ImTextureID>(texture_.get()));
+    ++generation_;
 }
 
 }  // namespace sf

@@ -18,6 +18,8 @@ struct ImFontAtlas;
 
 namespace sf {
 
+class TextLayoutCache;
+
 struct FontFace {
     ImFont* font = nullptr;
     float size = 0;   // the pixel size asked for
@@ -47,6 +49,10 @@ public:
 
     std::shared_ptr<Texture> texture() const { return texture_; }
     ImFontAtlas* atlas() const { return atlas_.get(); }
+    // Counts atlas builds: glyphs and their places in the picture change with each.
+    uint64_t generation() const { return generation_; }
+    // Laid-out texts drawn with these fonts, kept between frames.
+    TextLayoutCache& layouts() { return *layouts_; }
 
 private:
     using Key = std::tuple<std::string, int, int>;  // family, face, pixel size
@@ -64,6 +70,8 @@ private:
     std::map<Key, ImFont*> baked_;
     std::vector<Key> requests_;
     ImFont* fallback_ = nullptr;
+    uint64_t generation_ = 0;
+    std::unique_ptr<TextLayoutCache> layouts_;
 };
 
 }  // namespace sf

@@ -11,8 +11,10 @@
 #include <cstring>
 
 #include "platform/engine/Context.h"
+#include "platform/engine/SmallSort.h"
 #include "platform/gui/NineSlice.h"
 #include "platform/gui/TextLayout.h"
+#include "platform/gui/TextLayoutCache.h"
 #include "platform/gui/Utf8.h"
 
 namespace sf {
@@ -155,8 +157,8 @@ void Gui::EndGui() {
     areas_.clear();
     ImGui::End();
     // Lower depth on top: bring windows to the front from the deepest to the shallowest.
-    std::stable_sort(windows_.begin(), windows_.end(),
-                     [](const WindowEntry& a, const WindowEntry& b) { return a.depth > b.depth; });
+    SmallStableSort(windows_.begin(), windows_.end(),
+                    [](const WindowEntry& a, const WindowEntry& b) { return a.depth > b.depth; });
     for (const WindowEntry& w : windows_)
         ImGui::BringWindowToDisplayFront(static_cast<ImGuiWindow*>(w.window));
     ImGui::Render();
@@ -279,8 +281,8 @@ void Gui::DrawBackground(Rect s, const GuiStyle& style, const GuiStyleState& sta
     }
 }
 
-void Gui::DrawText(Rect s, const std::string& text, const GuiStyle& style,
-                   const GuiStyleState& state, float alphaScale) {
+void Gui::DrawText(Rect s, std::string_view text, const GuiStyle& style, const GuiStyleState& state,
+                   float alphaScale) {
     if (text.empty()) return;
     Color base = WithAlpha(Mul(Mul(state.textColor, contentColor), color),
                            alphaScale * (enabled ? 1.0f : 0.5f));
@@ -290,20 +292,20 @@ void Gui::DrawText(Rect s, const std::string& text, const GuiStyle& style,
         style.fontStyle == FontStyle::Bold || style.fontStyle == FontStyle::BoldAndItalic;
     baseRun.italic =
         style.fontStyle == FontStyle::Italic || style.fontStyle == FontStyle::BoldAndItalic;
-    std::vector<TextRun> runs =
-        style.richText ? rich::Parse(text, baseRun) : rich::Plain(text, baseRun);
-    if (style.richText) {
-        // Colours from tags keep the tint's alpha so a faded label fades its coloured words.
-        for (TextRun& r : runs)
-            r.color.a = static_cast<uint8_t>(r.color.a * base.a);
-    }
-    TextSettings settings;
-    settings.family = Family(style);
-    settings.size = FontSize(style);
-    settings.alignment = style.alignment;
-    settings.wordWrap = style.wordWrap;
+    TextRequest request;
+    request.text = text;
+    request.richText = style.richText;
+    request.base = baseRun;
+    // Colours from tags keep the tint's alpha so a faded label fades its coloured words.
+    request.tagAlpha = base.a;
+    request.settings.family = Family(style);
+    request.settings.size = FontSize(style);
+    request.settings.alignment = style.alignment;
+    request.settings.wordWrap = style.wordWrap;
     Rect content = style.padding.Remove(s);
-    TextLayoutResult laid = TextLayout::Layout(*fonts_, runs, settings, content);
+    request.box = {content.width, content.height};
+    const TextLayoutResult& laid = fonts_->layouts().Layout(*fonts_, request);
+    const Vec2 at = content.position();
     ImDrawList* dl = ImGui::GetWindowDrawList();
     if (style.clipping) dl->PushClipRect(V(s.position()), ImVec2(s.xMax(), s.yMax()), true);
     // Glyph quads use the atlas, which is the draw list's texture outside of images.
@@ -311,8 +313,9 @@ void Gui::DrawText(Rect s, const std::string& text, const GuiStyle& style,
     dl->PrimReserve(static_cast<int>(laid.glyphs.size()) * 6,
                     static_cast<int>(laid.glyphs.size()) * 4);
     for (const GlyphQuad& g : laid.glyphs) {
-        dl->PrimRectUV(V(g.rect.position()), ImVec2(g.rect.xMax(), g.rect.yMax()),
-                       ImVec2(g.uv.x, g.uv.y), ImVec2(g.uv.xMax(), g.uv.yMax()),
+        dl->PrimRectUV(ImVec2(at.x + g.rect.x, at.y + g.rect.y),
+                       ImVec2(at.x + g.rect.xMax(), at.y + g.rect.yMax()), ImVec2(g.uv.x, g.uv.y),
+                       ImVec2(g.uv.xMax(), g.uv.yMax()),
                        IM_COL32(g.color.r, g.color.g, g.color.b, g.color.a));
     }
     dl->PopTextureID();
@@ -330,7 +333,7 @@ bool Gui::ButtonBehavior(Rect s, unsigned id, bool& hovered, bool& held) {
 // ---------------------------------------------------------------------------------------------
 // Controls
 
-Rect Gui::Window(int id, Rect rect, const std::function<void(int)>& draw, const std::string& title,
+Rect Gui::Window(int id, Rect rect, const std::function<void(int)>& draw, std::string_view title,
                  const GuiStyle* style) {
     if (!inPass_) return rect;
     MakeCurrent();
@@ -354,7 +357,7 @@ Rect Gui::Window(int id, Rect rect, const std::function<void(int)>& draw, const 
     return rect;
 }
 
-void Gui::Label(Rect rect, const std::string& text, const GuiStyle* style) {
+void Gui::Label(Rect rect, std::string_view text, const GuiStyle* style) {
     if (!inPass_) return;
     MakeCurrent();
     const GuiStyle& st = Resolve(style, skin.label);
@@ -368,7 +371,7 @@ void Gui::Label(Rect rect, const std::string& text, const GuiStyle* style) {
     nextName_.clear();
 }
 
-void Gui::Box(Rect rect, const std::string& text, const GuiStyle* style) {
+void Gui::Box(Rect rect, std::string_view text, const GuiStyle* style) {
     if (!inPass_) return;
     MakeCurrent();
     const GuiStyle& st = Resolve(style, skin.box);
@@ -387,7 +390,7 @@ Gui::Click Gui::ClickAt(Rect rect) {
     return c;
 }
 
-bool Gui::Button(Rect rect, const std::string& text, const GuiStyle* style) {
+bool Gui::Button(Rect rect, std::string_view text, const GuiStyle* style) {
     if (!inPass_) return false;
     const GuiStyle& st = Resolve(style, skin.button);
     Click click = ClickAt(rect);
@@ -418,7 +421,7 @@ bool Gui::Button(Rect rect, const std::shared_ptr<Texture>& image, const GuiStyl
     return click.pressed;
 }
 
-bool Gui::Toggle(Rect rect, bool value, const std::string& text, const GuiStyle* style) {
+bool Gui::Toggle(Rect rect, bool value, std::string_view text, const GuiStyle* style) {
     if (!inPass_) return value;
     const GuiStyle& st = Resolve(style, skin.toggle);
     Click click = ClickAt(rect);
@@ -439,9 +442,8 @@ bool Gui::Toggle(Rect rect, bool value, const std::string& text, const GuiStyle*
     return value;
 }
 
-std::string Gui::TextField(Rect rect, const std::string& text, int maxLength,
-                           const GuiStyle* style) {
-    if (!inPass_) return text;
+std::string Gui::TextField(Rect rect, std::string_view text, int maxLength, const GuiStyle* style) {
+    if (!inPass_) return std::string(text);
     MakeCurrent();
     const GuiStyle& st = Resolve(style, skin.textField);
     Rect s = ToScreen(rect);
@@ -642,25 +644,25 @@ GuiEvent Gui::currentEvent() const {
     return e;
 }
 
-Vec2 Gui::CalcSize(const GuiStyle& style, const std::string& text) {
-    TextRun base;
-    TextSettings settings;
-    settings.family = Family(style);
-    settings.size = FontSize(style);
-    std::vector<TextRun> runs = style.richText ? rich::Parse(text, base) : rich::Plain(text, base);
-    Vec2 size = TextLayout::Measure(*fonts_, runs, settings);
+Vec2 Gui::CalcSize(const GuiStyle& style, std::string_view text) {
+    TextRequest request;
+    request.text = text;
+    request.richText = style.richText;
+    request.settings.family = Family(style);
+    request.settings.size = FontSize(style);
+    Vec2 size = fonts_->layouts().Layout(*fonts_, request).size;
     return {size.x + style.padding.horizontal(), size.y + style.padding.vertical()};
 }
 
-float Gui::CalcHeight(const GuiStyle& style, const std::string& text, float width) {
-    TextRun base;
-    TextSettings settings;
-    settings.family = Family(style);
-    settings.size = FontSize(style);
-    settings.wordWrap = style.wordWrap;
-    std::vector<TextRun> runs = style.richText ? rich::Parse(text, base) : rich::Plain(text, base);
-    return TextLayout::Measure(*fonts_, runs, settings, width - style.padding.horizontal()).y +
-           style.padding.vertical();
+float Gui::CalcHeight(const GuiStyle& style, std::string_view text, float width) {
+    TextRequest request;
+    request.text = text;
+    request.richText = style.richText;
+    request.settings.family = Family(style);
+    request.settings.size = FontSize(style);
+    request.settings.wordWrap = style.wordWrap;
+    request.box.x = width - style.padding.horizontal();
+    return fonts_->layouts().Layout(*fonts_, request).size.y + style.padding.vertical();
 }
 
 bool Gui::IsPointerOverGui(Vec2 p) const {

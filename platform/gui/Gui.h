@@ -82,15 +82,15 @@ public:
     int depth = 0;
 
     // --- controls at explicit rectangles ---
-    Rect Window(int id, Rect rect, const std::function<void(int)>& draw, const std::string& title,
+    Rect Window(int id, Rect rect, const std::function<void(int)>& draw, std::string_view title,
                 const GuiStyle* style = nullptr);
-    void Label(Rect rect, const std::string& text, const GuiStyle* style = nullptr);
-    void Box(Rect rect, const std::string& text, const GuiStyle* style = nullptr);
-    bool Button(Rect rect, const std::string& text, const GuiStyle* style = nullptr);
+    void Label(Rect rect, std::string_view text, const GuiStyle* style = nullptr);
+    void Box(Rect rect, std::string_view text, const GuiStyle* style = nullptr);
+    bool Button(Rect rect, std::string_view text, const GuiStyle* style = nullptr);
     bool Button(Rect rect, const std::shared_ptr<Texture>& image, const GuiStyle* style = nullptr);
-    bool Toggle(Rect rect, bool value, const std::string& text, const GuiStyle* style = nullptr);
+    bool Toggle(Rect rect, bool value, std::string_view text, const GuiStyle* style = nullptr);
     // `maxLength` counts characters (code points); 0 or less: no limit.
-    std::string TextField(Rect rect, const std::string& text, int maxLength = 0,
+    std::string TextField(Rect rect, std::string_view text, int maxLength = 0,
                           const GuiStyle* style = nullptr);
     float HorizontalSlider(Rect rect, float value, float left, float right);
     void DrawTexture(Rect rect, const std::shared_ptr<Texture>& texture,
@@ -102,15 +102,15 @@ public:
     void EndGroup();
 
     // --- automatic layout ---
-    void LayoutLabel(const std::string& text, const GuiStyle* style = nullptr,
+    void LayoutLabel(std::string_view text, const GuiStyle* style = nullptr,
                      GuiLayoutOptions options = {});
-    void LayoutBox(const std::string& text, const GuiStyle* style = nullptr,
+    void LayoutBox(std::string_view text, const GuiStyle* style = nullptr,
                    GuiLayoutOptions options = {});
-    bool LayoutButton(const std::string& text, const GuiStyle* style = nullptr,
+    bool LayoutButton(std::string_view text, const GuiStyle* style = nullptr,
                       GuiLayoutOptions options = {});
-    bool LayoutToggle(bool value, const std::string& text, const GuiStyle* style = nullptr,
+    bool LayoutToggle(bool value, std::string_view text, const GuiStyle* style = nullptr,
                       GuiLayoutOptions options = {});
-    std::string LayoutTextField(const std::string& text, int maxLength = 0,
+    std::string LayoutTextField(std::string_view text, int maxLength = 0,
                                 const GuiStyle* style = nullptr, GuiLayoutOptions options = {});
     float LayoutHorizontalSlider(float value, float left, float right,
                                  GuiLayoutOptions options = {});
@@ -129,14 +129,14 @@ public:
     Rect GetLastRect() const { return layout_.lastRect(); }
 
     // --- focus, events, measuring ---
-    void SetNextControlName(const std::string& name) { nextName_ = name; }
-    void FocusControl(const std::string& name) { focusRequest_ = name; }
+    void SetNextControlName(std::string_view name) { nextName_ = name; }
+    void FocusControl(std::string_view name) { focusRequest_ = name; }
     // Takes the keyboard focus from any text field.
     void DropFocus();
     std::string GetNameOfFocusedControl() const;
     GuiEvent currentEvent() const;
-    Vec2 CalcSize(const GuiStyle& style, const std::string& text);
-    float CalcHeight(const GuiStyle& style, const std::string& text, float width);
+    Vec2 CalcSize(const GuiStyle& style, std::string_view text);
+    float CalcHeight(const GuiStyle& style, std::string_view text, float width);
 
     // --- pointer blocking and tests ---
     // The pointer was over a window or a control in the last pass (the retained UI then
@@ -186,7 +186,7 @@ private:
                               bool on = true);
     // Drawing into the current ImGui window.
     void DrawBackground(Rect screen, const GuiStyle& style, const GuiStyleState& state);
-    void DrawText(Rect screen, const std::string& text, const GuiStyle& style,
+    void DrawText(Rect screen, std::string_view text, const GuiStyle& style,
                   const GuiStyleState& state, float alphaScale = 1);
     void DrawImage(Rect screen, const std::shared_ptr<Texture>& texture, Rect uv, Color tint);
     const GuiStyleState& StateFor(const GuiStyle& style, bool hovered, bool held, bool on) const;

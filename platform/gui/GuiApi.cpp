@@ -7,18 +7,18 @@ Gui* Get() {
     return Gui::Current();
 }
 
-Rect Window(int id, Rect rect, const std::function<void(int)>& draw, const std::string& title,
+Rect Window(int id, Rect rect, const std::function<void(int)>& draw, std::string_view title,
             const GuiStyle* style) {
     Gui* g = Get();
     return g ? g->Window(id, rect, draw, title, style) : rect;
 }
-void Label(Rect r, const std::string& t, const GuiStyle* s) {
+void Label(Rect r, std::string_view t, const GuiStyle* s) {
     if (Gui* g = Get()) g->Label(r, t, s);
 }
-void Box(Rect r, const std::string& t, const GuiStyle* s) {
+void Box(Rect r, std::string_view t, const GuiStyle* s) {
     if (Gui* g = Get()) g->Box(r, t, s);
 }
-bool Button(Rect r, const std::string& t, const GuiStyle* s) {
+bool Button(Rect r, std::string_view t, const GuiStyle* s) {
     Gui* g = Get();
     return g && g->Button(r, t, s);
 }
@@ -26,13 +26,13 @@ bool Button(Rect r, const std::shared_ptr<Texture>& image, const GuiStyle* s) {
     Gui* g = Get();
     return g && g->Button(r, image, s);
 }
-bool Toggle(Rect r, bool v, const std::string& t, const GuiStyle* s) {
+bool Toggle(Rect r, bool v, std::string_view t, const GuiStyle* s) {
     Gui* g = Get();
     return g ? g->Toggle(r, v, t, s) : v;
 }
-std::string TextField(Rect r, const std::string& t, int maxLength, const GuiStyle* s) {
+std::string TextField(Rect r, std::string_view t, int maxLength, const GuiStyle* s) {
     Gui* g = Get();
-    return g ? g->TextField(r, t, maxLength, s) : t;
+    return g ? g->TextField(r, t, maxLength, s) : std::string(t);
 }
 float HorizontalSlider(Rect r, float v, float left, float right) {
     Gui* g = Get();
@@ -76,10 +76,10 @@ bool enabled() {
 void SetDepth(int depth) {
     if (Gui* g = Get()) g->depth = depth;
 }
-void SetNextControlName(const std::string& name) {
+void SetNextControlName(std::string_view name) {
     if (Gui* g = Get()) g->SetNextControlName(name);
 }
-void FocusControl(const std::string& name) {
+void FocusControl(std::string_view name) {
     if (Gui* g = Get()) g->FocusControl(name);
 }
 void DropFocus() {
@@ -94,23 +94,23 @@ GuiEvent CurrentEvent() {
 
 namespace sf::GUILayout {
 
-void Label(const std::string& t, const GuiStyle* s, GuiLayoutOptions o) {
+void Label(std::string_view t, const GuiStyle* s, GuiLayoutOptions o) {
     if (Gui* g = GUI::Get()) g->LayoutLabel(t, s, o);
 }
-void Box(const std::string& t, const GuiStyle* s, GuiLayoutOptions o) {
+void Box(std::string_view t, const GuiStyle* s, GuiLayoutOptions o) {
     if (Gui* g = GUI::Get()) g->LayoutBox(t, s, o);
 }
-bool Button(const std::string& t, const GuiStyle* s, GuiLayoutOptions o) {
+bool Button(std::string_view t, const GuiStyle* s, GuiLayoutOptions o) {
     Gui* g = GUI::Get();
     return g && g->LayoutButton(t, s, o);
 }
-bool Toggle(bool v, const std::string& t, const GuiStyle* s, GuiLayoutOptions o) {
+bool Toggle(bool v, std::string_view t, const GuiStyle* s, GuiLayoutOptions o) {
     Gui* g = GUI::Get();
     return g ? g->LayoutToggle(v, t, s, o) : v;
 }
-std::string TextField(const std::string& t, int maxLength, const GuiStyle* s, GuiLayoutOptions o) {
+std::string TextField(std::string_view t, int maxLength, const GuiStyle* s, GuiLayoutOptions o) {
     Gui* g = GUI::Get();
-    return g ? g->LayoutTextField(t, maxLength, s, o) : t;
+    return g ? g->LayoutTextField(t, maxLength, s, o) : std::string(t);
 }
 float HorizontalSlider(float v, float left, float right, GuiLayoutOptions o) {
     Gui* g = GUI::Get();

@@ -12,14 +12,14 @@
 namespace sf::GUI {
 
 Gui* Get();
-Rect Window(int id, Rect rect, const std::function<void(int)>& draw, const std::string& title,
+Rect Window(int id, Rect rect, const std::function<void(int)>& draw, std::string_view title,
             const GuiStyle* style = nullptr);
-void Label(Rect rect, const std::string& text, const GuiStyle* style = nullptr);
-void Box(Rect rect, const std::string& text, const GuiStyle* style = nullptr);
-bool Button(Rect rect, const std::string& text, const GuiStyle* style = nullptr);
+void Label(Rect rect, std::string_view text, const GuiStyle* style = nullptr);
+void Box(Rect rect, std::string_view text, const GuiStyle* style = nullptr);
+bool Button(Rect rect, std::string_view text, const GuiStyle* style = nullptr);
 bool Button(Rect rect, const std::shared_ptr<Texture>& image, const GuiStyle* style = nullptr);
-bool Toggle(Rect rect, bool value, const std::string& text, const GuiStyle* style = nullptr);
-std::string TextField(Rect rect, const std::string& text, int maxLength = 0,
+bool Toggle(Rect rect, bool value, std::string_view text, const GuiStyle* style = nullptr);
+std::string TextField(Rect rect, std::string_view text, int maxLength = 0,
                       const GuiStyle* style = nullptr);
 float HorizontalSlider(Rect rect, float value, float left, float right);
 void DrawTexture(Rect rect, const std::shared_ptr<Texture>& texture,
@@ -37,8 +37,8 @@ void SetBackgroundColor(Color c);
 void SetEnabled(bool on);
 bool enabled();
 void SetDepth(int depth);
-void SetNextControlName(const std::string& name);
-void FocusControl(const std::string& name);
+void SetNextControlName(std::string_view name);
+void FocusControl(std::string_view name);
 void DropFocus();
 GuiEvent CurrentEvent();
 
@@ -68,19 +68,18 @@ inline GuiLayoutOption ExpandWidth(bool on) {
     return {GuiLayoutOption::Kind::ExpandWidth, on ? 1.0f : 0.0f};
 }
 
-void Label(const std::string& text, const GuiStyle* style = nullptr, GuiLayoutOptions options = {});
-inline void Label(const std::string& text, GuiLayoutOptions options) {
+void Label(std::string_view text, const GuiStyle* style = nullptr, GuiLayoutOptions options = {});
+inline void Label(std::string_view text, GuiLayoutOptions options) {
     Label(text, nullptr, options);
 }
-void Box(const std::string& text, const GuiStyle* style = nullptr, GuiLayoutOptions options = {});
-bool Button(const std::string& text, const GuiStyle* style = nullptr,
-            GuiLayoutOptions options = {});
-inline bool Button(const std::string& text, GuiLayoutOptions options) {
+void Box(std::string_view text, const GuiStyle* style = nullptr, GuiLayoutOptions options = {});
+bool Button(std::string_view text, const GuiStyle* style = nullptr, GuiLayoutOptions options = {});
+inline bool Button(std::string_view text, GuiLayoutOptions options) {
     return Button(text, nullptr, options);
 }
-bool Toggle(bool value, const std::string& text, const GuiStyle* style = nullptr,
+bool Toggle(bool value, std::string_view text, const GuiStyle* style = nullptr,
             GuiLayoutOptions options = {});
-std::string TextField(const std::string& text, int maxLength = 0, const GuiStyle* style = nullptr,
+std::string TextField(std::string_view text, int maxLength = 0, const GuiStyle* style = nullptr,
                       GuiLayoutOptions options = {});
 float HorizontalSlider(float value, float left, float right, GuiLayoutOptions options = {});
 void Space(float pixels);

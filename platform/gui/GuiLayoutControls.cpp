@@ -7,7 +7,7 @@
 
 namespace sf {
 
-void Gui::LayoutLabel(const std::string& text, const GuiStyle* style, GuiLayoutOptions options) {
+void Gui::LayoutLabel(std::string_view text, const GuiStyle* style, GuiLayoutOptions options) {
     const GuiStyle& st = Resolve(style, skin.label);
     Vec2 natural = CalcSize(st, text);
     Rect r = st.wordWrap ? layout_.GetWrappedRect(natural.x, st, options,
@@ -16,26 +16,26 @@ void Gui::LayoutLabel(const std::string& text, const GuiStyle* style, GuiLayoutO
     Label(r, text, style);
 }
 
-void Gui::LayoutBox(const std::string& text, const GuiStyle* style, GuiLayoutOptions options) {
+void Gui::LayoutBox(std::string_view text, const GuiStyle* style, GuiLayoutOptions options) {
     const GuiStyle& st = Resolve(style, skin.box);
     Box(layout_.GetRect(CalcSize(st, text), st, options, true), text, style);
 }
 
-bool Gui::LayoutButton(const std::string& text, const GuiStyle* style, GuiLayoutOptions options) {
+bool Gui::LayoutButton(std::string_view text, const GuiStyle* style, GuiLayoutOptions options) {
     const GuiStyle& st = Resolve(style, skin.button);
     return Button(layout_.GetRect(CalcSize(st, text), st, options, true), text, style);
 }
 
-bool Gui::LayoutToggle(bool value, const std::string& text, const GuiStyle* style,
+bool Gui::LayoutToggle(bool value, std::string_view text, const GuiStyle* style,
                        GuiLayoutOptions options) {
     const GuiStyle& st = Resolve(style, skin.toggle);
     return Toggle(layout_.GetRect(CalcSize(st, text), st, options, true), value, text, style);
 }
 
-std::string Gui::LayoutTextField(const std::string& text, int maxLength, const GuiStyle* style,
+std::string Gui::LayoutTextField(std::string_view text, int maxLength, const GuiStyle* style,
                                  GuiLayoutOptions options) {
     const GuiStyle& st = Resolve(style, skin.textField);
-    Vec2 size = CalcSize(st, text.empty() ? std::string(" ") : text);
+    Vec2 size = CalcSize(st, text.empty() ? std::string_view(" ") : text);
     return TextField(layout_.GetRect(size, st, options, true), text, maxLength, style);
 }
 
@@ -115,13 +115,13 @@ void Gui::EndArea() {
 }
 
 // Measuring from a style alone: the current context's GUI fonts, else a rough estimate.
-Vec2 GuiStyle::CalcSize(const std::string& text) const {
+Vec2 GuiStyle::CalcSize(std::string_view text) const {
     if (Gui* gui = Gui::Current()) return gui->CalcSize(*this, text);
     float size = fontSize > 0 ? static_cast<float>(fontSize) : 14.0f;
     return {text.size() * size * 0.55f + padding.horizontal(), size * 1.17f + padding.vertical()};
 }
 
-float GuiStyle::CalcHeight(const std::string& text, float width) const {
+float GuiStyle::CalcHeight(std::string_view text, float width) const {
     if (Gui* gui = Gui::Current()) return gui->CalcHeight(*this, text, width);
     return CalcSize(text).y;
 }

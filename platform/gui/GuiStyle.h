@@ -65,8 +65,8 @@ struct GuiStyle {
     float fixedWidth = 0, fixedHeight = 0;
 
     // Size of `text` with this style's padding, measured with the current context's fonts.
-    Vec2 CalcSize(const std::string& text) const;
-    float CalcHeight(const std::string& text, float width) const;
+    Vec2 CalcSize(std::string_view text) const;
+    float CalcHeight(std::string_view text, float width) const;
 };
 
 // Horizontal and vertical fractions of an anchor: upper left (0, 0) to lower right (1, 1).

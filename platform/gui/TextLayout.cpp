@@ -39,6 +39,18 @@ FontStyle FaceOf(const TextRun& run) {
     return run.italic ? FontStyle::Italic : FontStyle::Normal;
 }
 
+// Text that shaping and reordering leave as it is: no right-to-left or joining letters and no
+// direction marks. Latin, Greek, Cyrillic and common punctuation take this path.
+bool PlainLeftToRight(std::u32string_view text) {
+    for (char32_t cp : text) {
+        if (cp < 0x0590) continue;
+        if ((cp >= 0x2010 && cp <= 0x2027) || (cp >= 0x2030 && cp <= 0x205E)) continue;
+        if (cp >= 0x20A0 && cp <= 0x20CF) continue;  // currency signs
+        return false;
+    }
+    return true;
+}
+
 // Decodes the runs, shapes Arabic across run boundaries (a colour tag inside a word keeps the
 // word joined), resolves each paragraph's directions and looks the glyphs up. The glyphs stay in
 // logical order so that lines wrap on logical words; each line is reordered when it is placed.
@@ -54,9 +66,23 @@ std::vector<Glyph> Shape(Fonts& fonts, const std::vector<TextRun>& runs, const T
             styles.push_back(style);
         }
     }
-    arabic::ShapedText shaped = arabic::Shape(text);
     std::vector<Glyph> out;
-    out.reserve(shaped.text.size());
+    out.reserve(text.size());
+    if (PlainLeftToRight(text)) {
+        for (size_t i = 0; i < text.size(); ++i) {
+            const Style& style = styles[i];
+            if (text[i] == U'\n') {
+                out.push_back({U'\n', nullptr, style.face, style.color, 0, 0, false});
+                continue;
+            }
+            const ImFontGlyph* g = style.face.font->FindGlyph(static_cast<ImWchar>(text[i]));
+            if (!g) continue;
+            out.push_back(
+                {text[i], g, style.face, style.color, g->AdvanceX * style.face.scale, 0, false});
+        }
+        return out;
+    }
+    arabic::ShapedText shaped = arabic::Shape(text);
     for (size_t begin = 0; begin <= shaped.text.size();) {
         size_t end = shaped.text.find(U'\n', begin);
         if (end == std::u32string::npos) end = shaped.text.size();
@@ -148,6 +174,15 @@ std::vector<Line> BreakLines(const std::vector<Glyph>& glyphs, const TextSetting
 
 // Glyph indexes of a line in drawing order, left to right.
 std::vector<size_t> VisualOrder(const std::vector<Glyph>& glyphs, const Line& line) {
+    bool plain = true;
+    for (size_t i = line.begin; i < line.drawnEnd && plain; ++i)
+        plain = glyphs[i].level == 0 && !glyphs[i].rtlParagraph;
+    if (plain) {
+        std::vector<size_t> order(line.drawnEnd - line.begin);
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = line.begin + i;
+        return order;
+    }
     std::u32string text;
     std::vector<uint8_t> levels;
     bool rtl = false;

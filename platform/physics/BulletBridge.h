@@ -5,8 +5,9 @@
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <cstdint>
 #include <memory>
-#include <set>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -46,7 +47,26 @@ struct Body {
     // placed it, and the body jumps there.
     Vec3 writtenPosition;
     Quat writtenRotation;
+    // Changes whenever the object is rebuilt or its world transform changes: trigger pairs
+    // whose two stamps are as they were keep their last answer without a contact test.
+    uint64_t moveStamp = 0;
+    btTransform stampedTransform = btTransform::getIdentity();
     bool dynamic() const { return rigidbody && !builtKinematic; }
+};
+
+// The last contact answer of a trigger pair and the move stamps it was computed with.
+struct PairAnswer {
+    uint64_t stampA = 0, stampB = 0;
+    uint64_t pass = 0;
+    bool touching = false;
+};
+
+struct ObjectPairHash {
+    size_t operator()(
+        const std::pair<const btCollisionObject*, const btCollisionObject*>& p) const {
+        auto a = reinterpret_cast<uintptr_t>(p.first), b = reinterpret_cast<uintptr_t>(p.second);
+        return std::hash<uintptr_t>()(a * 0x9E3779B97F4A7C15ull ^ b);
+    }
 };
 
 // Blocks pairs that the layer matrix, disabled colliders or a shared node rule out.
@@ -69,8 +89,16 @@ struct Impl {
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world;
     std::vector<std::unique_ptr<Body>> bodies;
-    // Trigger pairs overlapping after the last step, ordered (lower address first).
-    std::set<std::pair<Collider*, Collider*>> overlaps;
+    // Trigger pairs overlapping after the last step (older collider first), sorted.
+    std::vector<std::pair<Collider*, Collider*>> overlaps;
+    // Reused by each trigger update, so that a quiet step allocates nothing.
+    std::vector<std::pair<Collider*, Collider*>> overlapsNow, entered, exited;
+    std::vector<Body*> candidates;
+    std::unordered_map<std::pair<const btCollisionObject*, const btCollisionObject*>, PairAnswer,
+                       ObjectPairHash>
+        pairAnswers;
+    uint64_t pairPass = 0;
+    uint64_t moveCounter = 0;
 };
 
 inline Collider* ColliderOf(const btCollisionObject* object) {

@@ -129,6 +129,34 @@ std::vector<Collider*> Overlapping(btCollisionWorld& world, btCollisionObject& p
 std::pair<Collider*, Collider*> OrderedPair(Collider* a, Collider* b) {
     return a->slot() < b->slot() ? std::make_pair(a, b) : std::make_pair(b, a);
 }
+
+const Node* RootOf(const Node* node) {
+    while (node->parent())
+        node = node->parent();
+    return node;
+}
+
+// The bodies whose boxes overlap a box in the broad phase.
+struct BoxCandidates : btBroadphaseAabbCallback {
+    std::vector<Body*>& out;
+    explicit BoxCandidates(std::vector<Body*>& o) : out(o) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (Collider* c = ColliderOf(object))
+            if (c->body()) out.push_back(c->body());
+        return true;
+    }
+};
+
+// Whether two objects touch or overlap, as the trigger rules count it.
+struct TouchTest : btCollisionWorld::ContactResultCallback {
+    bool touching = false;
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
+                             const btCollisionObjectWrapper*, int, int) override {
+        if (cp.getDistance() <= 1e-4f) touching = true;
+        return 0;
+    }
+};
 void SortBySlots(std::vector<std::pair<Collider*, Collider*>>& pairs) {
     std::sort(pairs.begin(), pairs.end(), [](const auto& x, const auto& y) {
         return std::make_pair(x.first->slot(), x.second->slot()) <
@@ -228,13 +256,14 @@ void PhysicsWorld::Remove(Collider* collider) {
     if (!collider || !collider->body_) return;
     Body* body = collider->body_;
     // Pairs with a collider that left end without an exit: its node's state is gone with it.
-    for (auto it = impl_->overlaps.begin(); it != impl_->overlaps.end();) {
-        if (it->first == collider || it->second == collider) {
-            it = impl_->overlaps.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    std::erase_if(impl_->overlaps, [&](const auto& pair) {
+        return pair.first == collider || pair.second == collider;
+    });
+    if (body->object)
+        std::erase_if(impl_->pairAnswers, [&](const auto& entry) {
+            return entry.first.first == body->object.get() ||
+                   entry.first.second == body->object.get();
+        });
     if (body->object) impl_->world.removeCollisionObject(body->object.get());
     collider->body_ = nullptr;
     collider->world_ = nullptr;
@@ -287,6 +316,7 @@ void PhysicsWorld::Rebuild(Body& body) {
     body.rigidbody = ClaimRigidbody(impl_->bodies, body);
     MakeSignature(body, body.signature);
     body.builtTrigger = c.isTrigger;
+    body.moveStamp = ++impl_->moveCounter;
     btTransform transform = WorldTransformOf(c);
 
     if (Rigidbody* rb = body.rigidbody) {
@@ -442,26 +472,68 @@ void PhysicsWorld::ApplyBodiesToNodes() {
     }
 }
 
+bool PhysicsWorld::Touching(Body& a, Body& b) {
+    auto key = a.object.get() < b.object.get() ? std::make_pair(&a, &b) : std::make_pair(&b, &a);
+    auto [it, added] = impl_->pairAnswers.try_emplace(
+        std::make_pair(key.first->object.get(), key.second->object.get()));
+    PairAnswer& answer = it->second;
+    answer.pass = impl_->pairPass;
+    if (!added && answer.stampA == key.first->moveStamp && answer.stampB == key.second->moveStamp)
+        return answer.touching;
+    TouchTest test;
+    impl_->world.contactPairTest(key.first->object.get(), key.second->object.get(), test);
+    answer.stampA = key.first->moveStamp;
+    answer.stampB = key.second->moveStamp;
+    answer.touching = test.touching;
+    return test.touching;
+}
+
 void PhysicsWorld::UpdateTriggers() {
-    std::set<std::pair<Collider*, Collider*>> now;
-    for (auto& body : impl_->bodies) {
+    Impl& im = *impl_;
+    ++im.pairPass;
+    for (auto& body : im.bodies) {
+        const btTransform& t = body->object->getWorldTransform();
+        if (!(t == body->stampedTransform)) {
+            body->stampedTransform = t;
+            body->moveStamp = ++im.moveCounter;
+        }
+    }
+    // Broad phase first; then the cheap rules (layers, enabled, one object tree); the contact
+    // test last, and only for pairs that moved since their last answer.
+    std::vector<std::pair<Collider*, Collider*>>& now = im.overlapsNow;
+    now.clear();
+    for (auto& body : im.bodies) {
         Collider* trigger = body->collider;
         if (!trigger->isTrigger || !trigger->enabled()) continue;
-        auto found = Overlapping(impl_->world, *body->object, [&](const Collider* other) {
-            return PairAllowed(*this, trigger, other);
-        });
-        for (Collider* other : found)
-            now.insert(OrderedPair(trigger, other));
+        btVector3 low, high;
+        body->object->getCollisionShape()->getAabb(body->object->getWorldTransform(), low, high);
+        im.candidates.clear();
+        BoxCandidates candidates(im.candidates);
+        im.broadphase.aabbTest(low, high, candidates);
+        const Node* tree = RootOf(trigger->node());
+        for (Body* other : im.candidates) {
+            if (other == body.get() || !PairAllowed(*this, trigger, other->collider)) continue;
+            if (RootOf(other->collider->node()) == tree) continue;
+            if (Touching(*body, *other)) now.push_back(OrderedPair(trigger, other->collider));
+        }
     }
-    std::vector<std::pair<Collider*, Collider*>> exited, entered;
-    std::set_difference(impl_->overlaps.begin(), impl_->overlaps.end(), now.begin(), now.end(),
-                        std::back_inserter(exited));
-    std::set_difference(now.begin(), now.end(), impl_->overlaps.begin(), impl_->overlaps.end(),
-                        std::back_inserter(entered));
-    impl_->overlaps = std::move(now);
+    std::erase_if(im.pairAnswers,
+                  [&](const auto& entry) { return entry.second.pass != im.pairPass; });
+    std::sort(now.begin(), now.end());
+    now.erase(std::unique(now.begin(), now.end()), now.end());
+    im.exited.clear();
+    im.entered.clear();
+    std::set_difference(im.overlaps.begin(), im.overlaps.end(), now.begin(), now.end(),
+                        std::back_inserter(im.exited));
+    std::set_difference(now.begin(), now.end(), im.overlaps.begin(), im.overlaps.end(),
+                        std::back_inserter(im.entered));
+    std::swap(im.overlaps, now);
+    if (im.exited.empty() && im.entered.empty()) return;
+    // Hooks may move, create or destroy colliders (each delivery checks both sides again) and
+    // may query the world: deliver from copies.
+    std::vector<std::pair<Collider*, Collider*>> exited = im.exited, entered = im.entered;
     SortBySlots(exited);
     SortBySlots(entered);
-    // Hooks may move, create or destroy colliders; each delivery checks both sides again.
     for (auto& [a, b] : exited) {
         DeliverTrigger(a, b, false);
         DeliverTrigger(b, a, false);

@@ -1,7 +1,9 @@
 // The physics of one context, on Bullet: the colliders and bodies of its world, the layer
 // collision matrix, the fixed-step simulation, trigger enter/exit by diffing overlap sets
-// after each step, and the queries. Colliders create it on demand (`Of`); add it at start-up
-// to fix its place among the subsystems. Game code reaches the queries through Physics.h.
+// after each step, and the queries. Colliders of one object tree (one root node) never
+// trigger each other: a player's hit boxes neither meet each other nor its own capsule. Colliders
+// create it on demand (`Of`); add it at start-up to fix its place among the subsystems. Game code
+// reaches the queries through Physics.h.
 #pragma once
 
 #include <array>
@@ -82,6 +84,8 @@ private:
     void SyncBodyTransform(physics_detail::Body& body);
     void ApplyBodiesToNodes();
     void UpdateTriggers();
+    // Whether two bodies touch, from the last answer while neither has moved.
+    bool Touching(physics_detail::Body& a, physics_detail::Body& b);
 
     Context& context_;
     std::unique_ptr<physics_detail::Impl> impl_;

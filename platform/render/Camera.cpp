@@ -11,7 +11,7 @@ Camera* Camera::main() {
     Context* ctx = Context::Current();
     if (!ctx) return nullptr;
     Camera* first = nullptr;
-    for (Camera* c : ctx->world.FindComponents<Camera>()) {
+    for (Camera* c : ctx->world.Components<Camera>()) {
         if (!c->enabled()) continue;
         if (c->node()->CompareTag("MainCamera")) return c;
         if (!first) first = c;

@@ -73,8 +73,9 @@ void Renderer::Collect() {
     f.canvas = &canvas_;
 
     World& world = context_.world;
-    std::vector<Camera*> cameras;
-    for (Camera* c : world.FindComponents<Camera>())
+    std::vector<Camera*>& cameras = cameraScratch_;
+    cameras.clear();
+    for (Camera* c : world.Components<Camera>())
         if (c->enabled()) cameras.push_back(c);
     std::stable_sort(cameras.begin(), cameras.end(),
                      [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
@@ -83,7 +84,7 @@ void Renderer::Collect() {
                              c->pixelRect(), c->clearFlags, c->backgroundColor, c->cullingMask,
                              Mathf::Clamp01(c->motionBlur)});
     }
-    for (Light* l : world.FindComponents<Light>()) {
+    for (Light* l : world.Components<Light>()) {
         if (!l->enabled() || l->intensity <= 0) continue;
         f.lights.push_back({l->type, l->node()->position(), l->node()->forward(), l->color,
                             l->intensity, l->range, l->spotAngle, l->shadows});
@@ -92,7 +93,7 @@ void Renderer::Collect() {
     if (const Sky* sky = world.FindComponent<Sky>(); sky && sky->enabled())
         f.sky = {true, sky->zenith, sky->horizon, sky->ground, sky->fogColor, sky->fogDensity};
     Material* fallback = GetMaterial("Default").get();
-    for (MeshRenderer* r : world.FindComponents<MeshRenderer>()) {
+    for (MeshRenderer* r : world.Components<MeshRenderer>()) {
         if (!r->drawn() || r->mesh->indices().empty()) continue;
         Node* n = r->node();
         f.items.push_back({r->mesh.get(), r->material ? r->material.get() : fallback,
@@ -100,7 +101,7 @@ void Renderer::Collect() {
                            r->castShadows});
     }
     float dt = context_.time.deltaTime();
-    for (ParticleEmitter* e : world.FindComponents<ParticleEmitter>()) {
+    for (ParticleEmitter* e : world.Components<ParticleEmitter>()) {
         e->Simulate(dt);
         if (!e->enabled()) continue;
         Color base = e->material ? e->material->color * e->startColor : e->startColor;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/engine/Subsystem.h"
 #include "platform/render/Canvas2D.h"
@@ -18,6 +19,7 @@ namespace sf {
 
 class Context;
 class Screen;
+class Camera;
 
 class Renderer : public Subsystem {
 public:
@@ -60,6 +62,7 @@ private:
     std::unordered_map<std::string, std::shared_ptr<Material>> materials_;
     std::unordered_map<std::string, std::shared_ptr<Texture>> textures_;
     int framesRendered_ = 0;
+    std::vector<Camera*> cameraScratch_;  // this frame's cameras by depth
 };
 
 }  // namespace sf

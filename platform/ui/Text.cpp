@@ -4,6 +4,7 @@
 #include "platform/engine/Context.h"
 #include "platform/gui/RichText.h"
 #include "platform/gui/TextLayout.h"
+#include "platform/gui/TextLayoutCache.h"
 #include "platform/ui/Ui.h"
 
 namespace sf {
@@ -25,21 +26,25 @@ Fonts* Text::fonts() {
     return ui ? &ui->fonts() : nullptr;
 }
 
+TextRequest Text::Request(Vec2 box) const {
+    TextRequest request;
+    request.text = text;
+    request.richText = richText;
+    request.settings = SettingsOf(*this);
+    request.box = box;
+    return request;
+}
+
 void Text::Populate(UiMesh& mesh, Rect r) {
     Fonts* f = fonts();
     if (!f || text.empty()) return;
-    TextRun base;
-    base.color = Color32::From(color * tint);
-    base.bold = fontStyle == FontStyle::Bold || fontStyle == FontStyle::BoldAndItalic;
-    base.italic = fontStyle == FontStyle::Italic || fontStyle == FontStyle::BoldAndItalic;
-    auto runs = richText ? rich::Parse(text, base) : rich::Plain(text, base);
-    float alpha = (color * tint).a;
-    if (richText)
-        for (TextRun& run : runs)
-            run.color.a = static_cast<uint8_t>(run.color.a * alpha);
+    TextRequest request = Request({r.width, r.height});
+    request.base.color = Color32::From(color * tint);
+    request.base.bold = fontStyle == FontStyle::Bold || fontStyle == FontStyle::BoldAndItalic;
+    request.base.italic = fontStyle == FontStyle::Italic || fontStyle == FontStyle::BoldAndItalic;
+    request.tagAlpha = (color * tint).a;
     // Laid out y down in a rectangle at the origin, then flipped into the element's frame.
-    TextLayoutResult laid =
-        TextLayout::Layout(*f, runs, SettingsOf(*this), Rect(0, 0, r.width, r.height));
+    const TextLayoutResult& laid = f->layouts().Layout(*f, request);
     mesh.texture = f->texture();
     for (const GlyphQuad& g : laid.glyphs) {
         Rect up(r.x + g.rect.x, r.yMax() - g.rect.yMax(), g.rect.width, g.rect.height);
@@ -50,10 +55,9 @@ void Text::Populate(UiMesh& mesh, Rect r) {
 Vec2 Text::PreferredSize(float width) {
     Fonts* f = fonts();
     if (!f) return {};
-    auto runs = richText ? rich::Parse(text, {}) : rich::Plain(text, {});
-    TextSettings s = SettingsOf(*this);
-    if (width <= 0) s.wordWrap = false;
-    return TextLayout::Measure(*f, runs, s, width);
+    TextRequest request = Request({width, 0});
+    if (width <= 0) request.settings.wordWrap = false;
+    return f->layouts().Layout(*f, request).size;
 }
 
 }  // namespace sf

@@ -10,6 +10,7 @@
 namespace sf {
 
 class Fonts;
+struct TextRequest;
 
 class Text : public Graphic {
 public:
@@ -29,6 +30,8 @@ public:
 
 private:
     Fonts* fonts();
+    // What the layout depends on, for a box of that size.
+    TextRequest Request(Vec2 box) const;
 };
 
 }  // namespace sf

@@ -5,8 +5,10 @@
 
 #include "platform/engine/Context.h"
 #include "platform/engine/Node.h"
+#include "platform/engine/SmallSort.h"
 #include "platform/gui/Gui.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/LayoutElement.h"
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/UiCanvas.h"
 
@@ -36,9 +38,24 @@ Fonts& Ui::fonts() {
 
 void Ui::Register(UiCanvas* c) {
     canvases_.push_back(Ref<UiCanvas>(c));
+    plansValid_ = false;
 }
 void Ui::Unregister(UiCanvas* c) {
     std::erase_if(canvases_, [c](const Ref<UiCanvas>& r) { return !r || r.Get() == c; });
+    plansValid_ = false;
+}
+
+void Ui::RefreshPlans() {
+    uint64_t epoch = context_.world.structureEpoch();
+    if (plansValid_ && epoch == plansEpoch_) return;
+    size_t before = canvases_.size();
+    std::erase_if(canvases_, [](const Ref<UiCanvas>& r) { return !r; });
+    if (canvases_.size() != before) plansValid_ = false;
+    plans_.resize(canvases_.size());
+    for (size_t i = 0; i < canvases_.size(); ++i)
+        plans_[i].Build(canvases_[i]->node());
+    plansEpoch_ = epoch;
+    plansValid_ = true;
 }
 
 Vec2 Ui::CanvasToScreen(const UiCanvas& c, Vec2 p) {
@@ -51,48 +68,73 @@ Vec2 Ui::ScreenToCanvas(const UiCanvas& c, Vec2 p) {
 }
 
 void Ui::LayoutAll() {
-    for (const Ref<UiCanvas>& c : canvases_)
-        if (UiCanvas* canvas = c.Get()) LayoutGroup::LayoutTree(canvas->node());
+    RefreshPlans();
+    // As LayoutGroup::LayoutTree, parents first, from the flattened trees.
+    for (size_t i = 0; i < canvases_.size(); ++i) {
+        if (!canvases_[i]) continue;
+        for (const UiTreePlan::Element& e : plans_[i].elements) {
+            if (!e.rect) continue;
+            if (ContentSizeFitter* fit = e.fitter; fit && fit->enabled()) {
+                Vec2 want = LayoutGroup::PreferredSize(*e.node);
+                if (fit->horizontalFit == ContentSizeFitter::Fit::PreferredSize)
+                    e.rect->SetSizeWithCurrentAnchors(true, want.x);
+                if (fit->verticalFit == ContentSizeFitter::Fit::PreferredSize)
+                    e.rect->SetSizeWithCurrentAnchors(false, want.y);
+            }
+            if (LayoutGroup* group = e.layout; group && group->enabled()) group->Arrange(*e.rect);
+        }
+    }
 }
 
-void Ui::Visit(Node* node, Rect parentRect, const Affine2& parentMatrix, const Affine2& screen,
-               float alpha, bool blocks, Rect clip) {
-    if (!node->alive() || !node->activeSelf()) return;
-    auto* rt = node->GetComponent<RectTransform>();
-    Rect rect = rt ? rt->LocalRect(parentRect) : parentRect;
-    Affine2 matrix = rt ? rt->LocalToCanvas(parentRect, parentMatrix) : parentMatrix;
-    if (auto* group = node->GetComponent<CanvasGroup>()) {
-        alpha = group->ignoreParentGroups ? group->alpha : alpha * group->alpha;
-        blocks =
-            group->ignoreParentGroups ? group->blocksRaycasts : blocks && group->blocksRaycasts;
+void Ui::CollectCanvas(UiCanvas& canvas, const UiTreePlan& plan, Vec2 screenSize) {
+    const Affine2 screen = ScreenMap(canvas, screenSize.y);
+    Vec2 size = canvas.size();
+    const Placed top{Rect(0, 0, size.x, size.y), Affine2{}, 1, true,
+                     Rect(0, 0, screenSize.x, screenSize.y)};
+    placed_.resize(plan.elements.size());
+    for (size_t i = 0; i < plan.elements.size(); ++i) {
+        const UiTreePlan::Element& e = plan.elements[i];
+        const Placed& up = e.parent < 0 ? top : placed_[static_cast<size_t>(e.parent)];
+        Placed& p = placed_[i];
+        p.rect = e.rect ? e.rect->LocalRect(up.rect) : up.rect;
+        p.matrix = e.rect ? e.rect->LocalToCanvas(up.rect, up.matrix) : up.matrix;
+        p.alpha = up.alpha;
+        p.blocks = up.blocks;
+        p.clip = up.clip;
+        if (CanvasGroup* group = e.group) {
+            p.alpha = group->ignoreParentGroups ? group->alpha : p.alpha * group->alpha;
+            p.blocks = group->ignoreParentGroups ? group->blocksRaycasts
+                                                 : p.blocks && group->blocksRaycasts;
+        }
+        if (e.mask) {
+            Affine2 m = screen * p.matrix;
+            Vec2 a = m.Apply({p.rect.xMin(), p.rect.yMin()});
+            Vec2 b = m.Apply({p.rect.xMax(), p.rect.yMax()});
+            p.clip = Intersect(p.clip, Rect::MinMax(std::min(a.x, b.x), std::min(a.y, b.y),
+                                                    std::max(a.x, b.x), std::max(a.y, b.y)));
+        }
+        for (uint32_t g = e.firstGraphic; g < e.firstGraphic + e.graphicCount; ++g) {
+            const UiTreePlan::Drawn& d = plan.graphics[g];
+            if (!d.graphic->alive() || !d.graphic->enabled()) continue;
+            items_.push_back({d.graphic, screen * p.matrix, p.rect, p.alpha, p.blocks, p.clip,
+                              plan.effects.data() + d.firstEffect, d.effectCount});
+        }
     }
-    if (node->GetComponent<RectMask>()) {
-        Affine2 m = screen * matrix;
-        Vec2 a = m.Apply({rect.xMin(), rect.yMin()}), b = m.Apply({rect.xMax(), rect.yMax()});
-        clip = Intersect(clip, Rect::MinMax(std::min(a.x, b.x), std::min(a.y, b.y),
-                                            std::max(a.x, b.x), std::max(a.y, b.y)));
-    }
-    for (Component* c : node->components())
-        if (auto* g = dynamic_cast<Graphic*>(c); g && g->alive() && g->enabled())
-            items_.push_back({g, screen * matrix, rect, alpha, blocks, clip});
-    for (Node* child : node->children())
-        Visit(child, rect, matrix, screen, alpha, blocks, clip);
 }
 
 void Ui::Collect() {
     items_.clear();
-    std::erase_if(canvases_, [](const Ref<UiCanvas>& r) { return !r; });
-    std::vector<UiCanvas*> order;
-    for (const Ref<UiCanvas>& c : canvases_)
-        if (c->isActiveAndEnabled()) order.push_back(c.Get());
-    std::stable_sort(order.begin(), order.end(),
-                     [](UiCanvas* a, UiCanvas* b) { return a->sortingOrder < b->sortingOrder; });
+    RefreshPlans();
+    order_.clear();
+    for (size_t i = 0; i < canvases_.size(); ++i)
+        if (canvases_[i] && canvases_[i]->isActiveAndEnabled())
+            order_.push_back({canvases_[i].Get(), &plans_[i]});
+    SmallStableSort(order_.begin(), order_.end(), [](const auto& a, const auto& b) {
+        return a.first->sortingOrder < b.first->sortingOrder;
+    });
     Vec2 screen = canvas_.size();
-    for (UiCanvas* c : order) {
-        Vec2 size = c->size();
-        Visit(c->node(), Rect(0, 0, size.x, size.y), Affine2{}, ScreenMap(*c, screen.y), 1, true,
-              Rect(0, 0, screen.x, screen.y));
-    }
+    for (const auto& [canvas, plan] : order_)
+        CollectCanvas(*canvas, *plan, screen);
 }
 
 void Ui::Draw() {
@@ -102,9 +144,8 @@ void Ui::Draw() {
         mesh_.Clear();
         mesh_.texture.reset();
         item.graphic->Populate(mesh_, item.rect);
-        for (Component* c : item.graphic->node()->components())
-            if (auto* e = dynamic_cast<MeshEffect*>(c); e && e->alive() && e->enabled())
-                e->ModifyMesh(mesh_, item.rect);
+        for (uint32_t i = 0; i < item.effectCount; ++i)
+            item.effects[i]->ModifyMesh(mesh_, item.rect);
         if (mesh_.indices.empty()) continue;
         scratch_.clear();
         for (const UiVertex& v : mesh_.vertices) {

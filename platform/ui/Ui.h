@@ -13,6 +13,7 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UiTreePlan.h"
 
 namespace sf {
 
@@ -54,16 +55,32 @@ private:
         float alpha;
         bool blocks;
         Rect clip;
+        MeshEffect* const* effects;  // into the plan, valid until it is built again
+        uint32_t effectCount;
+    };
+    // Where an element lands this frame.
+    struct Placed {
+        Rect rect;
+        Affine2 matrix;
+        float alpha;
+        bool blocks;
+        Rect clip;
     };
     void Collect();
-    void Visit(Node* node, Rect parentRect, const Affine2& parentMatrix, const Affine2& screen,
-               float alpha, bool blocks, Rect clip);
+    // Builds the canvases' flattened trees again when the world's structure changed.
+    void RefreshPlans();
+    void CollectCanvas(UiCanvas& canvas, const UiTreePlan& plan, Vec2 screen);
 
     Context& context_;
     Canvas2D& canvas_;
     PointerFeed& feed_;
     std::unique_ptr<Fonts> ownFonts_;
     std::vector<Ref<UiCanvas>> canvases_;
+    std::vector<UiTreePlan> plans_;  // one per canvas, same order
+    uint64_t plansEpoch_ = 0;
+    bool plansValid_ = false;
+    std::vector<std::pair<UiCanvas*, const UiTreePlan*>> order_;
+    std::vector<Placed> placed_;
     std::vector<Item> items_;
     EventSystem events_;
     UiMesh mesh_;

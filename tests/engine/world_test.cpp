@@ -1,6 +1,9 @@
 // Scene graph: searches, hierarchy and transforms through parents.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "tests/engine/EngineTestSupport.h"
 
 namespace sf::test {
@@ -60,6 +63,126 @@ TEST_F(WorldTest, ChildTransformsFollowTheirParent) {
     EXPECT_TRUE(child->position() == Vec3(12, 0, 0));
     child->SetPosition({10, 0, 4});
     EXPECT_TRUE(child->localPosition() == Vec3(-2, 0, 0)) << ToString(child->localPosition());
+}
+
+// World transforms are kept between reads: every way an ancestor or the node itself can move
+// must show in the next read of the deepest bone, equal to the pose worked out by hand.
+TEST_F(WorldTest, KeptWorldTransformsFollowEveryMoveAboveThem) {
+    Node* chain[5];
+    for (int i = 0; i < 5; ++i) {
+        chain[i] = ctx->world.CreateNode("bone" + std::to_string(i), i ? chain[i - 1] : nullptr);
+        chain[i]->SetLocalPosition({0, 1, 0});
+    }
+    Node* hand = chain[4];
+    Node* other = ctx->world.CreateNode("other");
+    other->SetPosition({100, 0, 0});
+    auto expectHand = [&](Vec3 position, Quat rotation, Vec3 scale, const char* after) {
+        EXPECT_TRUE(hand->position() == position) << after << ": " << ToString(hand->position());
+        EXPECT_TRUE(hand->rotation() == rotation) << after;
+        EXPECT_TRUE(hand->lossyScale() == scale) << after << ": " << ToString(hand->lossyScale());
+        EXPECT_TRUE(hand->TransformPoint({0, 1, 0}) ==
+                    position + rotation * Vec3::Scale(scale, {0, 1, 0}))
+            << after;
+    };
+    expectHand({0, 5, 0}, Quat::identity(), Vec3::one(), "first read");
+    struct Move {
+        const char* what;
+        std::function<void()> apply;
+        Vec3 position;
+        Quat rotation;
+        Vec3 scale;
+    };
+    const Quat turn = Quat::Euler(0, 0, 90);  // y up turns to -x
+    const Move moves[] = {
+        {"root moved",
+         [&] {
+             chain[0]->SetLocalPosition({3, 1, 0});
+         },
+         {3, 5, 0},
+         Quat::identity(),
+         Vec3::one()},
+        {"middle turned", [&] { chain[2]->SetLocalRotation(turn); }, {1, 3, 0}, turn, Vec3::one()},
+        {"root scaled",
+         [&] {
+             chain[0]->SetLocalScale({2, 2, 2});
+         },
+         {-1, 5, 0},
+         turn,
+         {2, 2, 2}},
+        {"parent placed in the world",
+         [&] {
+             chain[3]->SetPosition({0, 0, 0});
+         },
+         {-2, 0, 0},
+         turn,
+         {2, 2, 2}},
+        {"hand reparented",
+         [&] { hand->SetParent(other, false); },
+         {100, 1, 0},
+         Quat::identity(),
+         Vec3::one()},
+        {"new parent rotated", [&] { other->SetRotation(turn); }, {99, 0, 0}, turn, Vec3::one()},
+    };
+    for (const Move& move : moves) {
+        for (Node* n : chain)
+            (void)n->position();  // every level read, so every level is kept
+        move.apply();
+        expectHand(move.position, move.rotation, move.scale, move.what);
+    }
+}
+
+// The kept per-type lists must always hold what a search of the world finds, in the same
+// (creation) order, through every way a component or its node comes and goes.
+TEST_F(WorldTest, KeptComponentListsMatchASearchThroughEveryChange) {
+    struct Lamp : Component {};
+    struct BrightLamp : Lamp {};
+    struct Other : Component {};
+    World& w = ctx->world;
+    Node* room = w.CreateNode("room");
+    Node* hall = w.CreateNode("hall");
+    Node* shelf = w.CreateNode("shelf", room);
+    std::vector<Lamp*> lamps;
+    lamps.push_back(room->AddComponent<Lamp>());
+    lamps.push_back(shelf->AddComponent<BrightLamp>());
+    (void)w.Components<Lamp>();  // the list exists from here on
+    lamps.push_back(hall->AddComponent<Lamp>());
+    shelf->AddComponent<Other>();
+    struct Step {
+        const char* what;
+        std::function<void()> apply;
+        size_t expected;
+    };
+    const Step steps[] = {
+        {"made", [] {}, 3},
+        {"room switched off (shelf with it)", [&] { room->SetActive(false); }, 1},
+        {"room back: creation order again", [&] { room->SetActive(true); }, 3},
+        {"shelf moved under a switched-off node",
+         [&] {
+             hall->SetActive(false);
+             shelf->SetParent(hall);
+         },
+         1},
+        {"hall back", [&] { hall->SetActive(true); }, 3},
+        {"a component disabled stays listed", [&] { lamps[0]->SetEnabled(false); }, 3},
+        {"one destroyed", [&] { w.Destroy(lamps[2]); }, 2},
+        {"a node destroyed with its lamps", [&] { w.Destroy(shelf); }, 1},
+        {"a lamp added under an inactive node",
+         [&] {
+             Node* off = w.CreateNode("off");
+             off->SetActive(false);
+             off->AddComponent<Lamp>();
+         },
+         1},
+    };
+    // A newly made list of the derived type starts with what is there.
+    EXPECT_EQ(w.Components<BrightLamp>(), w.FindComponents<BrightLamp>());
+    for (const Step& step : steps) {
+        step.apply();
+        EXPECT_EQ(w.Components<Lamp>(), w.FindComponents<Lamp>()) << step.what;
+        EXPECT_EQ(w.Components<Lamp>().size(), step.expected) << step.what;
+        EXPECT_EQ(w.Components<BrightLamp>(), w.FindComponents<BrightLamp>()) << step.what;
+        EXPECT_EQ(w.Components<Other>(), w.FindComponents<Other>()) << step.what;
+    }
 }
 
 TEST_F(WorldTest, ReparentingKeepsTheWorldPoseWhenAsked) {

@@ -114,6 +114,52 @@ TEST_F(TriggerTest, HookThatDestroysTheOtherSideIsSafe) {
     EXPECT_EQ(world().colliderCount(), 1u);
 }
 
+TEST_F(TriggerTest, HitBoxesOfOneBodyNeverMeetEachOtherButMeetOthers) {
+    // A player with its capsule at the root and two overlapping hit boxes deeper down.
+    auto player = [&](const std::string& name, Vec3 at) {
+        Node* root = ctx.world.CreateNode(name);
+        root->SetPosition(at);
+        root->AddComponent<CapsuleCollider>();
+        Watch(root);
+        Node* spine = ctx.world.CreateNode(name + "Spine", root);
+        for (const char* part : {"Head", "Torso"}) {
+            Node* n = ctx.world.CreateNode(name + part, spine);
+            auto* box = n->AddComponent<BoxCollider>();
+            box->size = {0.6f, 0.8f, 0.6f};
+            box->isTrigger = true;
+            Watch(n);
+        }
+        return root;
+    };
+    player("A", {0, 0, 0});
+    Node* b = player("B", {5, 0, 0});
+    Step(2);
+    EXPECT_TRUE(journal.empty()) << "one object tree raises nothing with itself";
+    b->SetPosition({0.2f, 0, 0});
+    Step();
+    EXPECT_FALSE(journal.empty());
+    for (const std::string& line : journal)
+        EXPECT_NE(line.front(), line.back()) << line << ": only pairs across the two trees";
+}
+
+TEST_F(TriggerTest, AnUnmovedPairIsTestedAgainWhenAShapeGrowsOrMoves) {
+    // The contact answer of a pair is kept while neither side moves; a new size or a move on
+    // either side asks again.
+    Watch(Box("Zone", {0, 0, 0}, {2, 2, 2}, 0, true));
+    BoxCollider* crate = Box("Crate", {3, 0, 0}, {1, 1, 1});
+    Step(2);
+    EXPECT_TRUE(journal.empty());
+    crate->size = {5, 1, 1};
+    Step();
+    EXPECT_EQ(journal, (V{"Zone enter Crate"}));
+    journal.clear();
+    Step(2);
+    EXPECT_TRUE(journal.empty()) << "nothing moved, nothing new";
+    ctx.world.Find("Zone")->SetPosition({-3, 0, 0});
+    Step();
+    EXPECT_EQ(journal, (V{"Zone exit Crate"}));
+}
+
 TEST_F(TriggerTest, UiRectanglesReportEnterAndExitWithTheOthersTag) {
     auto make = [&](const std::string& name, const std::string& tag, Vec2 at, Vec2 size) {
         Node* n = ctx.world.CreateNode(name);
