@@ -3,15 +3,25 @@
 
 #include <enet/enet.h>
 
+#include <algorithm>
+#include <chrono>
 #include <mutex>
+
+#include "platform/net/MessageFrame.h"
+#include "platform/net/Protocol.h"
 
 namespace sf {
 
 namespace {
 
-constexpr size_t kChannels = 2;
+constexpr size_t kChannels = 3;
+// What a client from before frames asks for.
+constexpr size_t kUnframedChannels = 2;
 constexpr uint8_t kReliableChannel = 0;
 constexpr uint8_t kUnreliableChannel = 1;
+constexpr uint8_t kFrameChannel = 2;
+// Bits of the connect request's data word: what the client understands.
+constexpr enet_uint32 kAcceptsFrames = 1u << 0;
 
 // ENet's global set-up, shared by every host in the process.
 std::mutex gEnetMutex;
@@ -35,6 +45,35 @@ ENetPacket* MakePacket(const std::vector<uint8_t>& data, bool reliable) {
 
 PeerId IdOf(ENetPeer* peer) {
     return static_cast<PeerId>(reinterpret_cast<uintptr_t>(peer->data));
+}
+
+double WallSeconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+// A pong leaves at once: holding it for the frame tick would count the wait into the
+// client's round trip and skew its server clock.
+bool LeavesAtOnce(const std::vector<uint8_t>& data) {
+    return !data.empty() && data[0] == static_cast<uint8_t>(MsgKind::Pong);
+}
+
+// The largest packet ENet sends to `peer` as a single datagram, without fragments.
+size_t FrameBudget(const ENetPeer* peer) {
+    return peer->mtu - sizeof(ENetProtocolHeader) - sizeof(ENetProtocolSendFragment);
+}
+
+// Moves ENet's 32-bit counters into `total` and restarts them, so they never wrap.
+EnetTraffic TakeTraffic(ENetHost* host, EnetTraffic& total) {
+    if (host) {
+        total.packetsSent += host->totalSentPackets;
+        total.bytesSent += host->totalSentData;
+        total.packetsReceived += host->totalReceivedPackets;
+        total.bytesReceived += host->totalReceivedData;
+        host->totalSentPackets = host->totalSentData = 0;
+        host->totalReceivedPackets = host->totalReceivedData = 0;
+    }
+    return total;
 }
 
 }  // namespace
@@ -65,8 +104,8 @@ EnetServerTransport::EnetServerTransport(const std::string& bindAddress, uint16_
 
 EnetServerTransport::~EnetServerTransport() {
     if (!host_) return;
-    for (auto& [id, peer] : peers_)
-        enet_peer_disconnect_now(peer, 0);
+    for (auto& [id, link] : peers_)
+        enet_peer_disconnect_now(link.peer, 0);
     enet_host_flush(host_);
     enet_host_destroy(host_);
     ReleaseEnet();
@@ -79,16 +118,38 @@ uint16_t EnetServerTransport::port() const {
 void EnetServerTransport::Send(PeerId peer, const std::vector<uint8_t>& data, bool reliable) {
     auto it = peers_.find(peer);
     if (it == peers_.end()) return;
-    enet_peer_send(it->second, reliable ? kReliableChannel : kUnreliableChannel,
-                   MakePacket(data, reliable));
+    Link& link = it->second;
+    if (reliable || !batching_ || !link.framed || LeavesAtOnce(data)) {
+        enet_peer_send(link.peer, reliable ? kReliableChannel : kUnreliableChannel,
+                       MakePacket(data, reliable));
+        return;
+    }
+    // A message too big for one datagram still goes in a frame of its own (ENet fragments
+    // it), so that a sender's messages keep to one channel and their order.
+    if (!link.frame.empty() && link.frame.size() + FramedSize(data.size()) > FrameBudget(link.peer))
+        SendFrame(link);
+    AppendFramed(link.frame, data.data(), data.size());
+    if (!link.pending) {
+        link.pending = true;
+        pending_.push_back(peer);
+    }
+}
+
+void EnetServerTransport::SendFrame(Link& link) {
+    if (link.frame.empty()) return;
+    enet_peer_send(link.peer, kFrameChannel,
+                   enet_packet_create(link.frame.data(), link.frame.size(), 0));
+    // Keeps its capacity for the next pass.
+    link.frame.clear();
 }
 
 void EnetServerTransport::DisconnectPeer(PeerId peer) {
     auto it = peers_.find(peer);
     if (it == peers_.end()) return;
-    enet_peer_disconnect_later(it->second, 0);
+    SendFrame(it->second);
+    enet_peer_disconnect_later(it->second.peer, 0);
     // The relay has forgotten it; its disconnect event is not reported again.
-    it->second->data = nullptr;
+    it->second.peer->data = nullptr;
     peers_.erase(it);
 }
 
@@ -103,7 +164,10 @@ void EnetServerTransport::Wait(std::vector<TransportEvent>& out, uint32_t timeou
             case ENET_EVENT_TYPE_CONNECT: {
                 PeerId id = nextPeer_++;
                 ev.peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(id));
-                peers_[id] = ev.peer;
+                Link& link = peers_[id];
+                link.peer = ev.peer;
+                // An older client sends 0 and has two channels.
+                link.framed = (ev.data & kAcceptsFrames) && ev.peer->channelCount > kFrameChannel;
                 e.type = TransportEventType::Connected;
                 e.peer = id;
                 out.push_back(std::move(e));
@@ -135,7 +199,28 @@ void EnetServerTransport::Wait(std::vector<TransportEvent>& out, uint32_t timeou
 }
 
 void EnetServerTransport::Flush() {
-    if (host_) enet_host_flush(host_);
+    if (!host_) return;
+    double now = clock_ ? clock_() : WallSeconds();
+    if (!pending_.empty() && now >= nextFrames_) {
+        SendFrames();
+        // Ticks keep their pace through short delays but do not pile up after a stall.
+        nextFrames_ = std::max(nextFrames_ + frameInterval_, now + frameInterval_ / 2);
+    }
+    enet_host_flush(host_);
+}
+
+void EnetServerTransport::SendFrames() {
+    for (PeerId id : pending_) {
+        auto it = peers_.find(id);
+        if (it == peers_.end()) continue;
+        SendFrame(it->second);
+        it->second.pending = false;
+    }
+    pending_.clear();
+}
+
+EnetTraffic EnetServerTransport::traffic() {
+    return TakeTraffic(host_, traffic_);
 }
 
 EnetClientTransport::EnetClientTransport(std::string host, uint16_t port, size_t maxPacketBytes)
@@ -156,7 +241,7 @@ void EnetClientTransport::Connect() {
             failedStart_ = true;
             return;
         }
-        host_ = enet_host_create(nullptr, 1, kChannels, 0, 0);
+        host_ = enet_host_create(nullptr, 1, acceptFrames_ ? kChannels : kUnframedChannels, 0, 0);
         if (!host_) {
             ReleaseEnet();
             failedStart_ = true;
@@ -167,7 +252,8 @@ void EnetClientTransport::Connect() {
     ENetAddress address{};
     address.port = port_;
     if (enet_address_set_host(&address, hostName_.c_str()) == 0)
-        peer_ = enet_host_connect(host_, &address, kChannels, 0);
+        peer_ = enet_host_connect(host_, &address, acceptFrames_ ? kChannels : kUnframedChannels,
+                                  acceptFrames_ ? kAcceptsFrames : 0);
     if (!peer_) {
         failedStart_ = true;
         return;
@@ -217,9 +303,22 @@ void EnetClientTransport::Poll(std::vector<TransportEvent>& out) {
                 return;
             case ENET_EVENT_TYPE_RECEIVE:
                 e.type = TransportEventType::Received;
-                e.data.assign(ev.packet->data, ev.packet->data + ev.packet->dataLength);
+                if (ev.channelID != kFrameChannel) {
+                    e.data.assign(ev.packet->data, ev.packet->data + ev.packet->dataLength);
+                    out.push_back(std::move(e));
+                } else if (SplitFrame(ev.packet->data, ev.packet->dataLength, maxPacketBytes_,
+                                      framed_)) {
+                    for (auto& message : framed_) {
+                        TransportEvent m;
+                        m.data = std::move(message);
+                        out.push_back(std::move(m));
+                    }
+                    framed_.clear();
+                } else {
+                    // Nothing of a malformed frame is trusted; what was received before stays.
+                    ++badFrames_;
+                }
                 enet_packet_destroy(ev.packet);
-                out.push_back(std::move(e));
                 break;
             case ENET_EVENT_TYPE_NONE:
                 break;
@@ -229,6 +328,10 @@ void EnetClientTransport::Poll(std::vector<TransportEvent>& out) {
 
 void EnetClientTransport::Flush() {
     if (host_) enet_host_flush(host_);
+}
+
+EnetTraffic EnetClientTransport::traffic() {
+    return TakeTraffic(host_, traffic_);
 }
 
 }  // namespace sf
