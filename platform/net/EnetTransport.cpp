@@ -3,7 +3,6 @@
 
 #include <enet/enet.h>
 
-#include <algorithm>
 #include <chrono>
 #include <mutex>
 
@@ -203,8 +202,10 @@ void EnetServerTransport::Flush() {
     double now = clock_ ? clock_() : WallSeconds();
     if (!pending_.empty() && now >= nextFrames_) {
         SendFrames();
-        // Ticks keep their pace through short delays but do not pile up after a stall.
-        nextFrames_ = std::max(nextFrames_ + frameInterval_, now + frameInterval_ / 2);
+        // Ticks keep their pace through short delays; after a stall (or at the first tick)
+        // they start again from now rather than catching up.
+        nextFrames_ += frameInterval_;
+        if (nextFrames_ <= now) nextFrames_ = now + frameInterval_;
     }
     enet_host_flush(host_);
 }
