@@ -19,6 +19,10 @@ constexpr size_t kUnframedChannels = 2;
 constexpr uint8_t kReliableChannel = 0;
 constexpr uint8_t kUnreliableChannel = 1;
 constexpr uint8_t kFrameChannel = 2;
+// ENet pings an idle peer twice a second by default; a link that carries frames at 20 Hz
+// needs no such haste, and each ping and its answer is a datagram of its own. Dead peers are
+// still noticed within the timeouts.
+constexpr enet_uint32 kKeepAliveMs = 1000;
 // Bits of the connect request's data word: what the client understands.
 constexpr enet_uint32 kAcceptsFrames = 1u << 0;
 
@@ -165,8 +169,13 @@ void EnetServerTransport::Wait(std::vector<TransportEvent>& out, uint32_t timeou
                 ev.peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(id));
                 Link& link = peers_[id];
                 link.peer = ev.peer;
+                // A throttle that never slows down keeps every unreliable packet.
+                if (!dropUnderLoad_)
+                    enet_peer_throttle_configure(ev.peer, ENET_PEER_PACKET_THROTTLE_INTERVAL,
+                                                 ENET_PEER_PACKET_THROTTLE_ACCELERATION, 0);
                 // An older client sends 0 and has two channels.
                 link.framed = (ev.data & kAcceptsFrames) && ev.peer->channelCount > kFrameChannel;
+                if (link.framed) enet_peer_ping_interval(ev.peer, kKeepAliveMs);
                 e.type = TransportEventType::Connected;
                 e.peer = id;
                 out.push_back(std::move(e));
@@ -261,6 +270,7 @@ void EnetClientTransport::Connect() {
     }
     // Notice a dead relay within seconds rather than ENet's default half minute.
     enet_peer_timeout(peer_, 8, 3000, 8000);
+    if (acceptFrames_) enet_peer_ping_interval(peer_, kKeepAliveMs);
 }
 
 void EnetClientTransport::Disconnect() {

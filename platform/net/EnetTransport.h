@@ -55,6 +55,10 @@ public:
     // Frames leave at most this often (seconds; 0: at every Flush). The default matches the
     // 20 Hz state stream, so that each peer gets each sender's state once a packet.
     void SetFrameInterval(double seconds) { frameInterval_ = seconds; }
+    // ENet drops unreliable packets to a peer whose round trip swells (its packet throttle).
+    // On unless turned off; the throughput bench turns it off, so that every forwarder it
+    // compares carries the whole load. Applies to peers that connect afterwards.
+    void SetDropUnderLoad(bool on) { dropUnderLoad_ = on; }
     // The clock of the frame ticks, in seconds (the wall clock unless set).
     void SetFrameClock(std::function<double()> clock) { clock_ = std::move(clock); }
     EnetTraffic traffic();
@@ -73,6 +77,7 @@ private:
     std::string error_;
     PeerId nextPeer_ = 1;
     bool batching_ = true;
+    bool dropUnderLoad_ = true;
     double frameInterval_ = 0.05;
     double nextFrames_ = 0;
     std::function<double()> clock_;
