@@ -23,6 +23,9 @@ constexpr uint8_t kFrameChannel = 2;
 // needs no such haste, and each ping and its answer is a datagram of its own. Dead peers are
 // still noticed within the timeouts.
 constexpr enet_uint32 kKeepAliveMs = 1000;
+// A frame buffer bigger than this is given back after sending, so that one large message
+// does not keep its memory for every peer.
+constexpr size_t kKeptFrameBytes = 16 * 1024;
 // Bits of the connect request's data word: what the client understands.
 constexpr enet_uint32 kAcceptsFrames = 1u << 0;
 
@@ -142,8 +145,11 @@ void EnetServerTransport::SendFrame(Link& link) {
     if (link.frame.empty()) return;
     enet_peer_send(link.peer, kFrameChannel,
                    enet_packet_create(link.frame.data(), link.frame.size(), 0));
-    // Keeps its capacity for the next pass.
-    link.frame.clear();
+    // Keeps its capacity for the next pass, unless an oversized message swelled it.
+    if (link.frame.capacity() > kKeptFrameBytes)
+        std::vector<uint8_t>().swap(link.frame);
+    else
+        link.frame.clear();
 }
 
 void EnetServerTransport::DisconnectPeer(PeerId peer) {

@@ -106,11 +106,10 @@ TEST_F(EnetFrames, ATicksMessagesShareADatagramWhileReliableOnesAndPongsGoAtOnce
     Pump([&] { return old.received.size() == 11 && framed.received.size() == 3; });
     // The first pass opened a tick; the rest wait for the next one, but not the reliable
     // message or the pong.
-    std::vector<Bytes> early = framed.received;
-    std::sort(early.begin(), early.end());
-    std::vector<Bytes> expected = {stream[0], reliable, pong};
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(early, expected);
+    ASSERT_EQ(framed.received.size(), 3u);
+    for (const Bytes& m : {stream[0], reliable, pong})
+        EXPECT_NE(std::find(framed.received.begin(), framed.received.end(), m),
+                  framed.received.end());
     EXPECT_EQ(old.received.size(), 11u);
 
     clock += 0.05;
