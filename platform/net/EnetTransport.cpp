@@ -3,15 +3,31 @@
 
 #include <enet/enet.h>
 
+#include <chrono>
 #include <mutex>
+
+#include "platform/net/MessageFrame.h"
+#include "platform/net/Protocol.h"
 
 namespace sf {
 
 namespace {
 
-constexpr size_t kChannels = 2;
+constexpr size_t kChannels = 3;
+// What a client from before frames asks for.
+constexpr size_t kUnframedChannels = 2;
 constexpr uint8_t kReliableChannel = 0;
 constexpr uint8_t kUnreliableChannel = 1;
+constexpr uint8_t kFrameChannel = 2;
+// ENet pings an idle peer twice a second by default; a link that carries frames at 20 Hz
+// needs no such haste, and each ping and its answer is a datagram of its own. Dead peers are
+// still noticed within the timeouts.
+constexpr enet_uint32 kKeepAliveMs = 1000;
+// A frame buffer bigger than this is given back after sending, so that one large message
+// does not keep its memory for every peer.
+constexpr size_t kKeptFrameBytes = 16 * 1024;
+// Bits of the connect request's data word: what the client understands.
+constexpr enet_uint32 kAcceptsFrames = 1u << 0;
 
 // ENet's global set-up, shared by every host in the process.
 std::mutex gEnetMutex;
@@ -71,6 +87,35 @@ PeerId IdOf(ENetPeer* peer) {
     return static_cast<PeerId>(reinterpret_cast<uintptr_t>(peer->data));
 }
 
+double WallSeconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+// A pong leaves at once: holding it for the frame tick would count the wait into the
+// client's round trip and skew its server clock.
+bool LeavesAtOnce(const std::vector<uint8_t>& data) {
+    return !data.empty() && data[0] == static_cast<uint8_t>(MsgKind::Pong);
+}
+
+// The largest packet ENet sends to `peer` as a single datagram, without fragments.
+size_t FrameBudget(const ENetPeer* peer) {
+    return peer->mtu - sizeof(ENetProtocolHeader) - sizeof(ENetProtocolSendFragment);
+}
+
+// Moves ENet's 32-bit counters into `total` and restarts them, so they never wrap.
+EnetTraffic TakeTraffic(ENetHost* host, EnetTraffic& total) {
+    if (host) {
+        total.packetsSent += host->totalSentPackets;
+        total.bytesSent += host->totalSentData;
+        total.packetsReceived += host->totalReceivedPackets;
+        total.bytesReceived += host->totalReceivedData;
+        host->totalSentPackets = host->totalSentData = 0;
+        host->totalReceivedPackets = host->totalReceivedData = 0;
+    }
+    return total;
+}
+
 }  // namespace
 
 EnetServerTransport::EnetServerTransport(const std::string& bindAddress, uint16_t port,
@@ -103,8 +148,8 @@ EnetServerTransport::EnetServerTransport(const std::string& bindAddress, uint16_
 
 EnetServerTransport::~EnetServerTransport() {
     if (!host_) return;
-    for (auto& [id, peer] : peers_)
-        enet_peer_disconnect_now(peer, 0);
+    for (auto& [id, link] : peers_)
+        enet_peer_disconnect_now(link.peer, 0);
     enet_host_flush(host_);
     enet_host_destroy(host_);
     ReleaseEnet();
@@ -117,16 +162,41 @@ uint16_t EnetServerTransport::port() const {
 void EnetServerTransport::Send(PeerId peer, const std::vector<uint8_t>& data, bool reliable) {
     auto it = peers_.find(peer);
     if (it == peers_.end()) return;
-    enet_peer_send(it->second, reliable ? kReliableChannel : kUnreliableChannel,
-                   MakePacket(data, reliable));
+    Link& link = it->second;
+    if (reliable || !batching_ || !link.framed || LeavesAtOnce(data)) {
+        enet_peer_send(link.peer, reliable ? kReliableChannel : kUnreliableChannel,
+                       MakePacket(data, reliable));
+        return;
+    }
+    // A message too big for one datagram still goes in a frame of its own (ENet fragments
+    // it), so that a sender's messages keep to one channel and their order.
+    if (!link.frame.empty() && link.frame.size() + FramedSize(data.size()) > FrameBudget(link.peer))
+        SendFrame(link);
+    AppendFramed(link.frame, data.data(), data.size());
+    if (!link.pending) {
+        link.pending = true;
+        pending_.push_back(peer);
+    }
+}
+
+void EnetServerTransport::SendFrame(Link& link) {
+    if (link.frame.empty()) return;
+    enet_peer_send(link.peer, kFrameChannel,
+                   enet_packet_create(link.frame.data(), link.frame.size(), 0));
+    // Keeps its capacity for the next pass, unless an oversized message swelled it.
+    if (link.frame.capacity() > kKeptFrameBytes)
+        std::vector<uint8_t>().swap(link.frame);
+    else
+        link.frame.clear();
 }
 
 void EnetServerTransport::DisconnectPeer(PeerId peer) {
     auto it = peers_.find(peer);
     if (it == peers_.end()) return;
-    enet_peer_disconnect_later(it->second, 0);
+    SendFrame(it->second);
+    enet_peer_disconnect_later(it->second.peer, 0);
     // The relay has forgotten it; its disconnect event is not reported again.
-    it->second->data = nullptr;
+    it->second.peer->data = nullptr;
     peers_.erase(it);
 }
 
@@ -134,14 +204,15 @@ void EnetServerTransport::DropPeer(PeerId peer) {
     auto it = peers_.find(peer);
     if (it == peers_.end()) return;
     // Unlike a disconnect "later", this throws away what is still queued for the peer.
-    enet_peer_disconnect(it->second, 0);
-    it->second->data = nullptr;
+    enet_peer_disconnect(it->second.peer, 0);
+    it->second.peer->data = nullptr;
     peers_.erase(it);
 }
 
 size_t EnetServerTransport::QueuedBytes(PeerId peer) const {
     auto it = peers_.find(peer);
-    return it == peers_.end() ? 0 : PendingBytes(it->second);
+    // What ENet holds and the frame still being gathered.
+    return it == peers_.end() ? 0 : PendingBytes(it->second.peer) + it->second.frame.size();
 }
 
 void EnetServerTransport::TunePeers() {
@@ -166,7 +237,15 @@ void EnetServerTransport::Wait(std::vector<TransportEvent>& out, uint32_t timeou
                 PeerId id = nextPeer_++;
                 UseEstablishedTimeouts(ev.peer);
                 ev.peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(id));
-                peers_[id] = ev.peer;
+                Link& link = peers_[id];
+                link.peer = ev.peer;
+                // A throttle that never slows down keeps every unreliable packet.
+                if (!dropUnderLoad_)
+                    enet_peer_throttle_configure(ev.peer, ENET_PEER_PACKET_THROTTLE_INTERVAL,
+                                                 ENET_PEER_PACKET_THROTTLE_ACCELERATION, 0);
+                // An older client sends 0 and has two channels.
+                link.framed = (ev.data & kAcceptsFrames) && ev.peer->channelCount > kFrameChannel;
+                if (link.framed) enet_peer_ping_interval(ev.peer, kKeepAliveMs);
                 e.type = TransportEventType::Connected;
                 e.peer = id;
                 out.push_back(std::move(e));
@@ -199,7 +278,30 @@ void EnetServerTransport::Wait(std::vector<TransportEvent>& out, uint32_t timeou
 }
 
 void EnetServerTransport::Flush() {
-    if (host_) enet_host_flush(host_);
+    if (!host_) return;
+    double now = clock_ ? clock_() : WallSeconds();
+    if (!pending_.empty() && now >= nextFrames_) {
+        SendFrames();
+        // Ticks keep their pace through short delays; after a stall (or at the first tick)
+        // they start again from now rather than catching up.
+        nextFrames_ += frameInterval_;
+        if (nextFrames_ <= now) nextFrames_ = now + frameInterval_;
+    }
+    enet_host_flush(host_);
+}
+
+void EnetServerTransport::SendFrames() {
+    for (PeerId id : pending_) {
+        auto it = peers_.find(id);
+        if (it == peers_.end()) continue;
+        SendFrame(it->second);
+        it->second.pending = false;
+    }
+    pending_.clear();
+}
+
+EnetTraffic EnetServerTransport::traffic() {
+    return TakeTraffic(host_, traffic_);
 }
 
 EnetClientTransport::EnetClientTransport(std::string host, uint16_t port, size_t maxPacketBytes,
@@ -231,7 +333,8 @@ void EnetClientTransport::Connect() {
             failedStart_ = true;
             return;
         }
-        host_ = enet_host_create(bound ? &local : nullptr, 1, kChannels, 0, 0);
+        host_ = enet_host_create(bound ? &local : nullptr, 1,
+                                 acceptFrames_ ? kChannels : kUnframedChannels, 0, 0);
         if (!host_) {
             ReleaseEnet();
             failedStart_ = true;
@@ -242,7 +345,8 @@ void EnetClientTransport::Connect() {
     ENetAddress address{};
     address.port = port_;
     if (enet_address_set_host(&address, hostName_.c_str()) == 0)
-        peer_ = enet_host_connect(host_, &address, kChannels, 0);
+        peer_ = enet_host_connect(host_, &address, acceptFrames_ ? kChannels : kUnframedChannels,
+                                  acceptFrames_ ? kAcceptsFrames : 0);
     if (!peer_) {
         failedStart_ = true;
         return;
@@ -250,6 +354,7 @@ void EnetClientTransport::Connect() {
     // Notice a relay that does not answer within seconds; once connected, the link is given
     // much longer (see UseEstablishedTimeouts).
     UseConnectTimeouts(peer_);
+    if (acceptFrames_) enet_peer_ping_interval(peer_, kKeepAliveMs);
 }
 
 void EnetClientTransport::Disconnect() {
@@ -294,9 +399,22 @@ void EnetClientTransport::Poll(std::vector<TransportEvent>& out) {
                 return;
             case ENET_EVENT_TYPE_RECEIVE:
                 e.type = TransportEventType::Received;
-                e.data.assign(ev.packet->data, ev.packet->data + ev.packet->dataLength);
+                if (ev.channelID != kFrameChannel) {
+                    e.data.assign(ev.packet->data, ev.packet->data + ev.packet->dataLength);
+                    out.push_back(std::move(e));
+                } else if (SplitFrame(ev.packet->data, ev.packet->dataLength, maxPacketBytes_,
+                                      framed_)) {
+                    for (auto& message : framed_) {
+                        TransportEvent m;
+                        m.data = std::move(message);
+                        out.push_back(std::move(m));
+                    }
+                    framed_.clear();
+                } else {
+                    // Nothing of a malformed frame is trusted; what was received before stays.
+                    ++badFrames_;
+                }
                 enet_packet_destroy(ev.packet);
-                out.push_back(std::move(e));
                 break;
             case ENET_EVENT_TYPE_NONE:
                 break;
@@ -307,6 +425,10 @@ void EnetClientTransport::Poll(std::vector<TransportEvent>& out) {
 
 void EnetClientTransport::Flush() {
     if (host_) enet_host_flush(host_);
+}
+
+EnetTraffic EnetClientTransport::traffic() {
+    return TakeTraffic(host_, traffic_);
 }
 
 }  // namespace sf
