@@ -168,8 +168,12 @@ TEST(RelayProcessTest, AReaderThatStopsReadingIsDroppedAndTheMemoryReturns) {
     RecordProperty("peakKiB", static_cast<int>(peak));
     RecordProperty("afterKiB", static_cast<int>(after));
     EXPECT_GT(peak, baseline + 8 * 1024) << "the queue grew before the drop";
+#ifndef __SANITIZE_ADDRESS__
+    // The address sanitizer's allocator keeps freed memory in quarantine instead of handing
+    // it back, so only the plain build can show the relay shrinking again.
     EXPECT_LT(after, baseline + 4 * 1024)
         << "baseline " << baseline << " KiB, peak " << peak << " KiB, after " << after << " KiB";
+#endif
     slow.PollUntil([&] { return slow.down(); }, 3);
     EXPECT_TRUE(slow.down());
 }
