@@ -2,6 +2,7 @@
 #include "settings/SetupGUIStyles.h"
 
 #include "core/GameSettings.h"
+#include "platform/gui/Fonts.h"
 #include "settings/GameSkin.h"
 
 namespace {
@@ -32,7 +33,7 @@ SetupGUIStyles::Config SetupGUIStyles::Shipped(sf::Log& log) {
     settings::SkinPictures pictures = settings::LoadSkinPictures(log);
     Config c;
     c.guiSkin = settings::MakeGameSkin(pictures);
-    c.KillFont = c.guiSkin.font;
+    c.KillFont = sf::Fonts::kKillFamily;
     c.closeIcon = pictures.closeIcon;
     c.closeIconHover = pictures.closeIconHover;
     return c;

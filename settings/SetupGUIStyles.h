@@ -22,7 +22,7 @@ public:
         std::string KillFont;
         std::shared_ptr<sf::Texture> closeIcon, closeIconHover;
     };
-    // The game's own skin and icons from the content folder.
+    // The game's own skin and icons from the content folder, and the HUD's kill font.
     static Config Shipped(sf::Log& log);
 
     SetupGUIStyles() = default;

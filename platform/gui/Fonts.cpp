@@ -32,6 +32,10 @@ Fonts::Fonts()
     const std::string dir = "/usr/share/fonts/truetype/dejavu/";
     RegisterFamily(kDefaultFamily, dir + "DejaVuSans.ttf", dir + "DejaVuSans-Bold.ttf",
                    dir + "DejaVuSans-Oblique.ttf", dir + "DejaVuSans-BoldOblique.ttf");
+    RegisterFamily(kKillFamily, dir + "DejaVuSans-Bold.ttf", dir + "DejaVuSans-Bold.ttf",
+                   dir + "DejaVuSans-BoldOblique.ttf", dir + "DejaVuSans-BoldOblique.ttf");
+    RegisterFamily(kAmmoFamily, dir + "DejaVuSansMono-Bold.ttf", dir + "DejaVuSansMono-Bold.ttf",
+                   dir + "DejaVuSansMono-BoldOblique.ttf", dir + "DejaVuSansMono-BoldOblique.ttf");
     fallback_ = Bake({kDefaultFamily, 0, kDefaultSize});
     Upload();
 }
@@ -65,8 +69,14 @@ ImFont* Fonts::Bake(const Key& key) {
     const auto& [family, face, size] = key;
     ImFont* font = nullptr;
     auto fam = families_.find(family);
-    const std::vector<char>* bytes =
-        fam == families_.end() ? nullptr : LoadFile(fam->second.files[face]);
+    const std::vector<char>* bytes = nullptr;
+    if (fam != families_.end()) {
+        bytes = LoadFile(fam->second.files[face]);
+        if (!bytes) bytes = LoadFile(fam->second.files[0]);
+    }
+    auto fallbackFamily = families_.find(kDefaultFamily);
+    if (!bytes && fallbackFamily != families_.end())
+        bytes = LoadFile(fallbackFamily->second.files[0]);
     if (bytes) {
         ImFontConfig config;
         config.FontDataOwnedByAtlas = false;  // the bytes stay in files_

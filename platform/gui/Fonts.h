@@ -29,13 +29,19 @@ struct FontFace {
 class Fonts {
 public:
     static constexpr const char* kDefaultFamily = "DejaVu Sans";
+    // The HUD's kill words: heavy, drawn large, with a slanted form for the outlined copy.
+    static constexpr const char* kKillFamily = "HUD Kill";
+    // The HUD's ammunition counters: small and bold, every character one width so a counter
+    // that ticks down does not shift.
+    static constexpr const char* kAmmoFamily = "HUD Ammo";
 
     Fonts();
     ~Fonts();
     Fonts(const Fonts&) = delete;
     Fonts& operator=(const Fonts&) = delete;
 
-    // Files of a family's four faces; a missing face falls back to the regular one.
+    // Files of a family's four faces; a face not given, or whose file is missing, falls back to
+    // the regular one, then to the default family.
     void RegisterFamily(const std::string& family, const std::string& regular,
                         const std::string& bold = {}, const std::string& italic = {},
                         const std::string& boldItalic = {});
