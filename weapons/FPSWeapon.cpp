@@ -49,7 +49,8 @@ std::string MarkerTag(const RaycastHit& hit) {
     if (!hit.node) return {};
     if (HitBox* box = hit.node->GetComponent<HitBox>()) {
         PlayerNetwork* pn = box->playerNetwork.Get();
-        if (pn && !pn->playerKilled) return pn->playerTeam == 1 ? "CT" : "T";
+        if (!pn || pn->playerKilled) return {};
+        return pn->playerTeam == 1 ? "CT" : pn->playerTeam == 2 ? "T" : "";
     }
     return hit.node->tag;
 }
