@@ -229,6 +229,7 @@ void FPSWeapon::FireOneShot() {
     WeaponSet& s = *wSettings;
     const FireType type = s.fireType;
     GameSettings& gs = GameSettings::Get();
+    ++shotsFired;
     if (isThirdPerson) {
         // The body's own fire clip comes with the body animation; the flash shows here.
         if (type == FireType::Dual) {

@@ -97,6 +97,8 @@ public:
     // The crosshair rests on any player marker ("T" or "CT"): shots raise no dust there.
     bool crosshairOnPlayer = false;
     ShotReport lastShot;
+    // Shots this model has fired or shown.
+    int shotsFired = 0;
 
     void Awake() override;
     void Update() override;
