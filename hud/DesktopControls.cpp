@@ -3,6 +3,7 @@
 
 #include "platform/engine/Context.h"
 #include "platform/engine/Node.h"
+#include "platform/engine/Time.h"
 #include "platform/engine/World.h"
 #include "platform/input/Input.h"
 #include "weapons/PlayerWeapons.h"
@@ -171,6 +172,8 @@ void DesktopControls::Update() {
             gs.switchWeaponIndex = SlotOf(key, ownsPrimary());
         }
 
+    if (scriptedFireFrom >= 0 && time().frameCount() >= scriptedFireFrom && !gs.menuOpened)
+        gs.mobileFiring = true;
     if (pointerCaptured) {
         // Sensitivity is the look's to apply (FPSMouseLook); here pixels become look units.
         gs.lookDirection = input->mouseDelta() * kLookPerPixel;

@@ -22,6 +22,8 @@ public:
     static constexpr float kLookPerPixel = 0.1f;
 
     bool pointerCaptured = false;
+    // Scripted runs: the fire button counts as held from this frame on; below 0: never.
+    int scriptedFireFrom = -1;
     // Told when the capture changes, so the window can hide and lock the pointer.
     std::function<void(bool)> onPointerCapture;
 

@@ -406,7 +406,7 @@ sf::Routine FPSWeapon::DoMuzzleFlash() {
         if (Node* p = casingSpawnPoints[1].Get())
             context().templates.Instantiate(casingPrefab, p->position(), p->rotation());
     if (Node* flash = muzzleFlash.Get())
-        flash->Rotate(Vec3::up(), static_cast<float>(random().Range(-360, 360)));
+        flash->Rotate(Vec3::forward(), static_cast<float>(random().Range(-360, 360)));
     co_await sf::WaitForSeconds(0.05);
     ShowFlash(muzzleFlash.Get(), false);
     animSay = 0;
@@ -420,7 +420,7 @@ sf::Routine FPSWeapon::DoMuzzleFlash2() {
         if (Node* p = casingSpawnPoints[0].Get())
             context().templates.Instantiate(casingPrefab, p->position(), p->rotation());
     if (Node* flash = muzzleFlash2.Get())
-        flash->Rotate(Vec3::up(), static_cast<float>(random().Range(-360, 360)));
+        flash->Rotate(Vec3::forward(), static_cast<float>(random().Range(-360, 360)));
     co_await sf::WaitForSeconds(0.05);
     ShowFlash(muzzleFlash2.Get(), false);
     animSay = 1;
