@@ -68,7 +68,9 @@ TEST_F(SetupTest, LocalAndRemoteCopiesShowDifferentViews) {
                 ASSERT_TRUE(entry.firstPersonWeapon);
                 EXPECT_EQ(entry.firstPersonWeapon->playerWeapons.Get(), weapons);
                 EXPECT_EQ(entry.firstPersonWeapon->wSettings->fireType, entry.fireType);
-                if (entry.thirdPersonWeapon) EXPECT_TRUE(entry.thirdPersonWeapon->isThirdPerson);
+                if (entry.thirdPersonWeapon) {
+                    EXPECT_TRUE(entry.thirdPersonWeapon->isThirdPerson);
+                }
             }
             EXPECT_EQ(Active(teamA ? pn->Counter : pn->Teror), true);
             EXPECT_EQ((teamA ? pn->Counter : pn->Teror)->tag, teamA ? "CT" : "T");

@@ -289,8 +289,12 @@ TEST_F(FiringTest, SinglePressAndThrownWeaponsFireOnceWhateverTheFrame) {
         h.StepSeconds(1);
         int before = weapon->bulletsLeft;
         weapon->Fire();
-        if (type == FireType::SniperRifle) EXPECT_EQ(weapon->bulletsLeft, before - 1);
-        if (type == FireType::GRENADE_LAUNCHER) EXPECT_EQ(entry.bulletsPerClip, 0);
+        if (type == FireType::SniperRifle) {
+            EXPECT_EQ(weapon->bulletsLeft, before - 1);
+        }
+        if (type == FireType::GRENADE_LAUNCHER) {
+            EXPECT_EQ(entry.bulletsPerClip, 0);
+        }
     }
 }
 

@@ -190,7 +190,9 @@ TEST_F(LoadoutTest, AnEnemyUnderTheCrosshairIsFiredAtWithoutTheButton) {
         EXPECT_FALSE(gs().mobileFiring);  // the player's own button is left alone
         EXPECT_EQ(w->crosshairOnEnemy, c.fires);
         EXPECT_EQ(w->bulletsLeft < before, c.fires);
-        if (c.fires) EXPECT_GT(torso->node()->GetComponent<HitBox>()->shotsTaken, hitsBefore);
+        if (c.fires) {
+            EXPECT_GT(torso->node()->GetComponent<HitBox>()->shotsTaken, hitsBefore);
+        }
     }
     // A teammate under the crosshair is left alone.
     enemyNet->playerTeam = TeamA;
