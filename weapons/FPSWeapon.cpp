@@ -23,6 +23,7 @@
 #include "platform/render/ParticleEmitter.h"
 #include "player/HitBox.h"
 #include "player/PlayerNetwork.h"
+#include "weapons/CrosshairState.h"
 #include "weapons/FPSController.h"
 #include "weapons/PlayerWeapons.h"
 
@@ -251,6 +252,7 @@ void FPSWeapon::FireOneShot() {
         } else if (type != FireType::C4) {
             PlayClip(fpsAnimations.fire, 1);
         }
+        CrosshairState::Of(context()).distance = CrosshairState::kShotDistance;
         float kick = (type == FireType::Shotgun || type == FireType::SniperRifle ||
                       type == FireType::SniperRifleAuto)
                          ? 1.95f
@@ -473,6 +475,7 @@ void FPSWeapon::CrosshairCheck() {
     // Team 1 aims at "T" markers, team 2 at "CT" ones.
     const char* enemy = ourTeam == 1 ? "T" : ourTeam == 2 ? "CT" : "";
     crosshairOnEnemy = *enemy && tag == enemy;
+    CrosshairState::Of(context()).onEnemy = crosshairOnEnemy;
     if (crosshairOnEnemy && !isFire) StartRoutine("MaticFire", MaticFire());
 }
 

@@ -13,6 +13,7 @@
 #include "platform/engine/Time.h"
 #include "platform/render/Camera.h"
 #include "player/PlayerNetwork.h"
+#include "weapons/CrosshairState.h"
 #include "weapons/FPSController.h"
 #include "weapons/FPSWeapon.h"
 #include "weapons/SoldierAnimation.h"
@@ -222,6 +223,7 @@ void PlayerWeapons::Update() {
         if (!weapon->isLooking) weapon->LookWeapons();
         gs.mobileLook = false;
     }
+    CrosshairState::Of(context()).Ease(time().deltaTime(), weapon->timeToSpreadCooldown);
     weapon->CrosshairCheck();
     // Automatic fire presses its own request; the bomb never fires by itself.
     bool automatic = weapon->autoFireRequest && entry->fireType != FireType::C4;

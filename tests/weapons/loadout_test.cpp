@@ -9,6 +9,7 @@
 #include "platform/render/Camera.h"
 #include "player/HitBox.h"
 #include "tests/weapons/MovementScene.h"
+#include "weapons/CrosshairState.h"
 #include "weapons/FPSWeapon.h"
 
 namespace sf::test {
@@ -104,6 +105,11 @@ TEST_F(LoadoutTest, ASwitchTakesTheWeaponOutBeforeItFires) {
     Step();
     gs().mobileFiring = false;
     EXPECT_EQ(pistol->bulletsLeft, before - 1);
+    // The shot opened the crosshair; it closes again over the spread-recovery time.
+    CrosshairState& crosshair = CrosshairState::Of(ctx());
+    EXPECT_GT(crosshair.distance, CrosshairState::kRestDistance + 5);
+    StepSeconds(3 * pistol->timeToSpreadCooldown);
+    EXPECT_NEAR(crosshair.distance, CrosshairState::kRestDistance, 0.5f);
 }
 
 TEST_F(LoadoutTest, AimingTogglesOnEachPressZoomsAndEndsWithAReload) {
@@ -189,6 +195,10 @@ TEST_F(LoadoutTest, AnEnemyUnderTheCrosshairIsFiredAtWithoutTheButton) {
         StepSeconds(0.5f);
         EXPECT_FALSE(gs().mobileFiring);  // the player's own button is left alone
         EXPECT_EQ(w->crosshairOnEnemy, c.fires);
+        // The knife leaves the crosshair colour as it was.
+        if (c.fires) {
+            EXPECT_TRUE(CrosshairState::Of(ctx()).onEnemy);
+        }
         EXPECT_EQ(w->bulletsLeft < before, c.fires);
         if (c.fires) {
             EXPECT_GT(torso->node()->GetComponent<HitBox>()->shotsTaken, hitsBefore);
@@ -201,6 +211,7 @@ TEST_F(LoadoutTest, AnEnemyUnderTheCrosshairIsFiredAtWithoutTheButton) {
     int before = w->bulletsLeft;
     StepSeconds(0.5f);
     EXPECT_EQ(w->bulletsLeft, before);
+    EXPECT_FALSE(CrosshairState::Of(ctx()).onEnemy);
 }
 
 TEST_F(LoadoutTest, ThePlantRequestIsClearedWhetherOrNotFireIsHeld) {
