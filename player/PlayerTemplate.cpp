@@ -65,11 +65,12 @@ Node* FirstPersonSet(sf::Context& ctx, Node* root, const char* name, const char*
 Node* ThirdPersonBody(sf::Context& ctx, Node* root, const char* name, const char* uniform,
                       sf::Color color) {
     Node* body = Child(ctx, root, name, {}, false);
-    body->AddComponent<SoldierAnimation>();
+    auto* animation = body->AddComponent<SoldierAnimation>();
     Node* soldier =
         sf::Models::BuildSoldier(ctx, "Soldier", SharedMaterial(ctx, uniform, color),
                                  SharedMaterial(ctx, "Player/Skin", {0.8f, 0.62f, 0.5f, 1}));
     soldier->SetParent(body, false);
+    AddSoldierFireClips(ctx, soldier, *animation);
     return body;
 }
 

@@ -26,6 +26,7 @@
 #include "weapons/CrosshairState.h"
 #include "weapons/FPSController.h"
 #include "weapons/PlayerWeapons.h"
+#include "weapons/SoldierAnimation.h"
 
 using sf::Node;
 using sf::RaycastHit;
@@ -232,7 +233,7 @@ void FPSWeapon::FireOneShot() {
     GameSettings& gs = GameSettings::Get();
     ++shotsFired;
     if (isThirdPerson) {
-        // The body's own fire clip comes with the body animation; the flash shows here.
+        if (SoldierAnimation* body = soldierAnimation.Get()) body->PlayFireAnimation();
         if (type == FireType::Dual) {
             if (animSay == 1 && muzzleFlash2)
                 StartRoutine("DoMuzzleFlash", DoMuzzleFlash());

@@ -19,6 +19,7 @@
 #include "platform/render/WeaponModels.h"
 #include "weapons/FPSWeapon.h"
 #include "weapons/PlayerWeapons.h"
+#include "weapons/SoldierAnimation.h"
 
 using sf::Node;
 namespace WM = sf::WeaponModels;
@@ -119,6 +120,17 @@ WeaponSet Entry(sf::Context& ctx, const sf::content::WeaponSpec& spec, Node* hol
 }
 
 }  // namespace
+
+void AddSoldierFireClips(sf::Context& ctx, Node* soldier, SoldierAnimation& animation) {
+    if (!soldier) return;
+    auto* clips = soldier->GetComponent<sf::ClipPlayer>();
+    if (!clips) clips = soldier->AddComponent<sf::ClipPlayer>();
+    for (const char* set : sf::content::kSoldierWeaponSets) {
+        std::string name = std::string(set) + "_fire";
+        if (auto clip = Clip(ctx, sf::content::SoldierClipFile(name))) clips->AddClip(clip, name);
+    }
+    animation.animationController = clips;
+}
 
 bool BuildLoadout(sf::Context& ctx, PlayerWeapons& weapons, Node* holder, Node* soldier, int team) {
     const sf::content::WeaponTable* table = Table(ctx, team);

@@ -9,6 +9,10 @@ class Context;
 class Node;
 }  // namespace sf
 class PlayerWeapons;
+class SoldierAnimation;
+
+// Puts the soldier's weapon-set fire clips on the body's clip player (shared per device).
+void AddSoldierFireClips(sf::Context& context, sf::Node* soldier, SoldierAnimation& animation);
 
 // `holder` is the first-person weapon holder under the camera, `soldier` the team's body model.
 // Returns false (and logs) when the table cannot be read; the lists stay empty then.

@@ -3,11 +3,13 @@
 // make a copy fire.
 #include <gtest/gtest.h>
 
+#include "platform/anim/ClipPlayer.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/render/MeshRenderer.h"
 #include "tests/player/PlayerNetFixture.h"
 #include "weapons/FPSWeapon.h"
 #include "weapons/PlayerWeapons.h"
+#include "weapons/SoldierAnimation.h"
 
 namespace sf::test {
 namespace {
@@ -49,6 +51,10 @@ TEST_F(RemoteFireTest, AShotOnOneClientShowsOnTheOthersCopy) {
     EXPECT_EQ(gun->shotsFired, 1);
     ASSERT_TRUE(net.StepUntil([&] { return shown->shotsFired > 0; }, 120));
     EXPECT_TRUE(FlashShows(shown));
+    // The body plays the pistol set's fire clip.
+    ClipPlayer* body = remote->soldierAnimation->animationController.Get();
+    ASSERT_TRUE(body);
+    EXPECT_TRUE(body->IsPlaying("pistol_fire"));
     ASSERT_TRUE(shown->audioSource);
     EXPECT_EQ(shown->audioSource->clip, shown->wSettings->fireSound);
     EXPECT_TRUE(shown->wSettings->fireSound);
