@@ -3,6 +3,8 @@
 // enemy under the crosshair, and the bomb's plant request.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "platform/physics/BoxCollider.h"
@@ -85,6 +87,53 @@ TEST_F(LoadoutTest, SlotRequestsFollowWhatThePlayerOwns) {
     gs().switchWeaponIndex = 3;
     Step();
     EXPECT_EQ(InHand(), special);  // with a primary weapon, 3 is the special slot
+
+    // An owned index outside its list takes nothing and keeps the weapon in hand.
+    weapons->selectedPrimary = 999;
+    gs().switchWeaponIndex = 1;
+    Step();
+    EXPECT_EQ(InHand(), special);
+    weapons->selectedGrenade = -4;
+    weapons->SwitchWeaponGrenade();
+    EXPECT_EQ(InHand(), special);
+}
+
+TEST_F(LoadoutTest, TheNamedBombCarrierGetsTheBombOnceHalfASecondLater) {
+    net.client(0).SetPlayerProperties(net.client(0).localNumber(), {{net::Team, Value(TeamB)}});
+    Step(3);
+    ASSERT_EQ(player->playerTeam, TeamB);
+    weapons = player->playerWeapons.Get();
+    gs().currentGameMode = net::ModeNormal;
+    gs().C4Who = player->MeName;
+    Step();
+    EXPECT_TRUE(weapons->MeC4);
+    EXPECT_NE(InHand(), "C4");
+    StepSeconds(0.6f);
+    EXPECT_EQ(InHand(), "C4");
+    EXPECT_TRUE(gs().ShowMessageBombMe);
+    // Once per life: taking another weapon does not bring the bomb back.
+    weapons->BombAfter();
+    StepSeconds(1);
+    EXPECT_NE(InHand(), "C4");
+    gs().C4Who.clear();
+}
+
+TEST_F(LoadoutTest, WalkingSwaysTheWeaponAlongDepthAndStandingStillBringsItBack) {
+    Node* holder = weapons->firstPersonWeapons.Get();
+    ASSERT_TRUE(holder);
+    const Vec3 rest = weapons->defaultSwayPosition;
+    Stick(0, 1);
+    float deepest = 0;
+    for (int i = 0; i < 90; ++i) {
+        Step();
+        deepest = std::max(deepest, std::abs(holder->localPosition().z - rest.z));
+        EXPECT_NEAR(holder->localPosition().x, rest.x, 1e-4f);
+    }
+    EXPECT_GT(deepest, 0.005f);
+    EXPECT_LE(deepest, weapons->bobbingAmount + 1e-4f);
+    Stick(0, 0);
+    StepSeconds(2);
+    EXPECT_NEAR(holder->localPosition().z, rest.z, 1e-3f);
 }
 
 TEST_F(LoadoutTest, ASwitchTakesTheWeaponOutBeforeItFires) {
