@@ -16,6 +16,7 @@
 #include "platform/engine/Random.h"
 #include "platform/engine/Runner.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "player/PlayerTemplate.h"
 #include "weapons/FPSWeapon.h"
 #include "weapons/PlayerWeapons.h"
 
@@ -118,6 +119,33 @@ void BM_ThirtyRoundBurst(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ThirtyRoundBurst);
+
+size_t CountNodes(const Node* node) {
+    size_t n = 1;
+    for (const Node* child : node->children())
+        n += CountNodes(child);
+    return n;
+}
+
+// The player template now carries both teams' view and held models: what one spawn costs.
+void BM_BuildPlayer(benchmark::State& state) {
+    auto range = MakeRange();
+    Context& ctx = *range->ctx;
+    BuildPlayer(ctx);  // decodes the shared clips and sounds once
+    double nodes = 0;
+    for (auto _ : state) {
+        Node* player = BuildPlayer(ctx);
+        state.PauseTiming();
+        nodes = static_cast<double>(CountNodes(player));
+        ctx.world.Destroy(player);
+        range->runner->Step(0.02f);
+        state.ResumeTiming();
+    }
+    state.counters["players/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["nodes"] = nodes;
+}
+BENCHMARK(BM_BuildPlayer)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
