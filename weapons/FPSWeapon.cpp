@@ -59,6 +59,22 @@ std::string MarkerTag(const RaycastHit& hit) {
 
 }  // namespace
 
+bool FPSWeapon::CastShot(Vec3 origin, Vec3 direction, float range, RaycastHit& hit) const {
+    if (!sf::Physics::Raycast(origin, direction, hit, range)) return false;
+    PlayerNetwork* self = playerNetwork.Get();
+    HitBox* box = hit.node ? hit.node->GetComponent<HitBox>() : nullptr;
+    if (!self || !box || box->playerNetwork.Get() != self) return true;
+    // A held weapon's ray starts inside its own body: the shooter's hit boxes never stop it.
+    bool found = false;
+    for (const RaycastHit& h : sf::Physics::RaycastAll(origin, direction, range)) {
+        HitBox* b = h.node ? h.node->GetComponent<HitBox>() : nullptr;
+        if (b && b->playerNetwork.Get() == self) continue;
+        if (!found || h.distance < hit.distance) hit = h;
+        found = true;
+    }
+    return found;
+}
+
 int BotShotDamage(const std::string& weaponName, int roll1To49) {
     return weaponName == "AWP" ? 101 : std::clamp(roll1To49, 1, 49);
 }
@@ -357,7 +373,7 @@ void FPSWeapon::ShootBullet(Vec3 firePoint, Vec3 fireDirection) {
     const bool knife = fireType() == FireType::Knife;
     const float range = static_cast<float>(knife ? knifeRange : bulletRange);
     RaycastHit hit;
-    if (!sf::Physics::Raycast(firePoint, fireDirection, hit, range)) return;
+    if (!CastShot(firePoint, fireDirection, range, hit)) return;
     int team = playerNetwork ? playerNetwork->playerTeam : 0;
     const std::string& tag = hit.node->tag;
     if ((tag == "Ai" && team == 2) || (tag == "AiTr" && team == 1)) HitBot(hit);
@@ -373,8 +389,8 @@ void FPSWeapon::ShootBullet(Vec3 firePoint, Vec3 fireDirection) {
     if (knife) return;
     RaycastHit behind;
     Vec3 dir = fireDirection.normalized();
-    if (!sf::Physics::Raycast(hit.point + dir * 0.001f, fireDirection, behind,
-                              static_cast<float>(bulletRange / 2)))
+    if (!CastShot(hit.point + dir * 0.001f, fireDirection, static_cast<float>(bulletRange / 2),
+                  behind))
         return;
     lastShot.penetrated = true;
     const std::string& next = behind.node->tag;

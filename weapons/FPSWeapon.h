@@ -133,6 +133,8 @@ public:
     void AimLine(sf::Vec3& origin, sf::Vec3& direction) const;
 
 private:
+    // The nearest hit along the ray that is not one of the shooter's own hit boxes.
+    bool CastShot(sf::Vec3 origin, sf::Vec3 direction, float range, sf::RaycastHit& hit) const;
     void PlayClip(const std::string& name, float speed);
     void ShowFlash(sf::Node* flash, bool shown);
     void SpawnEffect(const char* templateName, const sf::RaycastHit& hit);

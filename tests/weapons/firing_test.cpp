@@ -271,6 +271,19 @@ TEST_F(FiringTest, AShotThroughABotGoesOnAndMarksItForTheOtherTeamOnly) {
     }
 }
 
+TEST_F(FiringTest, TheShootersOwnHitBoxesNeverStopItsBullets) {
+    Make(FireType::MachineGun);
+    // A box of the shooter's own body in the line of fire, another player's behind it.
+    HitBox* own = Body(1);
+    own->playerNetwork = shooter;
+    HitBox* other = Body(20);
+    h.Step();
+    weapon->ShootBullet(camera->position(), camera->forward() * 100);
+    EXPECT_EQ(own->shotsTaken, 0);
+    EXPECT_EQ(other->shotsTaken, 1);
+    EXPECT_FALSE(weapon->lastShot.penetrated);
+}
+
 TEST(BotShotDamage, TheAwpDealsOneHundredAndOneOthersUpToFortyNine) {
     EXPECT_EQ(BotShotDamage("AWP", 7), 101);
     for (int roll : {1, 25, 49})
