@@ -496,8 +496,6 @@ void FPSWeapon::CrosshairCheck() {
     if (crosshairOnEnemy && !isFire) StartRoutine("MaticFire", MaticFire());
 }
 
-void FPSWeapon::Update() {}
-
 // --- reload and the bomb: the short forms the loadout and the remote calls need ---
 
 void FPSWeapon::ReloadRemote() {

@@ -101,7 +101,6 @@ public:
     int shotsFired = 0;
 
     void Awake() override;
-    void Update() override;
 
     void Deploy();
     sf::Routine TakeInAnimation();
