@@ -1,7 +1,7 @@
 // Builders of the bot templates (see BotTemplates.h): capsule, navigation agent and BotAi on
-// the root; the soldier body with its clips, the team's rifle in the hand with its muzzle flash, the spectator
-// anchor and the sound sources below it. The tuning numbers come from the content's template
-// tuning.
+// the root; the soldier body with its clips, the team's rifle in the hand with its muzzle flash,
+// the spectator anchor and the sound sources below it. The tuning numbers come from the content's
+// template tuning.
 #include "bots/BotTemplates.h"
 
 #include "bots/BotAi.h"
