@@ -16,6 +16,8 @@
 #include "platform/engine/Context.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Node.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Texture.h"
 #include "platform/render/WeaponModels.h"
 #include "weapons/FPSWeapon.h"
 #include "weapons/PlayerWeapons.h"
@@ -54,6 +56,16 @@ std::shared_ptr<sf::AudioClip> Sound(sf::Context& ctx, const std::string& file) 
     if (!clip) ctx.log.Warning("Weapons: no sound " + file + " " + error);
     cache[file] = clip;
     return clip;
+}
+
+// A picture of the content (its path ends in ".png"), loaded once per renderer; none without
+// a renderer (headless runs draw nothing).
+std::shared_ptr<sf::Texture> Picture(sf::Context& ctx, const std::string& file) {
+    auto* renderer = ctx.GetService<sf::Renderer>();
+    if (!renderer || file.empty()) return nullptr;
+    if (auto known = renderer->FindTexture(file)) return known;
+    auto png = sf::content::ReadContentFile(file);
+    return png ? renderer->LoadTexture(file, *png) : nullptr;
 }
 
 const sf::content::WeaponTable* Table(sf::Context& ctx, int team) {
@@ -98,6 +110,8 @@ WeaponSet Entry(sf::Context& ctx, const sf::content::WeaponSpec& spec, Node* hol
     set.clipIn = Sound(ctx, spec.clipIn);
     set.clipPull = Sound(ctx, spec.clipPull);
     set.takeInSound = Sound(ctx, spec.takeInSound);
+    set.scopeTexture = Picture(ctx, spec.scopeTexture);
+    set.gunPreview = Picture(ctx, spec.gunPreview);
     const WM::WeaponLook* look = WM::FindLook(spec.name);
     Node* view = look ? WM::BuildViewModel(ctx, *look, spec.name) : ctx.world.CreateNode(spec.name);
     view->SetParent(holder, false);
