@@ -7,6 +7,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/render/MeshRenderer.h"
 #include "tests/player/PlayerNetFixture.h"
+#include "weapons/FPSController.h"
 #include "weapons/FPSWeapon.h"
 #include "weapons/PlayerWeapons.h"
 #include "weapons/SoldierAnimation.h"
@@ -15,6 +16,18 @@ namespace sf::test {
 namespace {
 
 using RemoteFireTest = PlayerNetFixture;
+
+// Counts the bomb calls that reach a copy.
+class BombCallProbe : public Component {
+public:
+    BombCallProbe() {
+        Method(net::FireRemoteRPCC4Fire, &BombCallProbe::Plant);
+        Method(net::FireRemoteRPCC4Idle, &BombCallProbe::Idle);
+    }
+    void Plant() { ++plants; }
+    void Idle() { ++idles; }
+    int plants = 0, idles = 0;
+};
 
 bool FlashShows(FPSWeapon* weapon) {
     Node* flash = weapon->muzzleFlash.Get();
@@ -62,6 +75,35 @@ TEST_F(RemoteFireTest, AShotOnOneClientShowsOnTheOthersCopy) {
     net.StepSeconds(0.2f);
     EXPECT_FALSE(FlashShows(shown));
     EXPECT_EQ(gun->bulletsLeft, gun->defaultBulletsPerClip - 1);
+}
+
+TEST_F(RemoteFireTest, TheBombPoseGoesToTheOthersWhenItChangesNotEveryFrame) {
+    SetTeam(0, TeamB);
+    ASSERT_TRUE(Spawn(0));
+    PlayerNetwork* local = CopyOf(0, 0);
+    auto* probe = CopyOf(1, 0)->node()->AddComponent<BombCallProbe>();
+    net.Step(2);  // the first slot request is taken
+    {
+        ContextScope scope(net[0]);
+        local->playerWeapons->SwitchWeaponC4();
+    }
+    net.StepSeconds(1.5f);
+    ASSERT_EQ(local->playerWeapons->currentSelectedWeapon->node()->name, "C4");
+    GameSettings& gs = Settings(0);
+    // Outside a bomb site the plant button only holds the bomb up: one idle call.
+    gs.C4CreateUI = true;
+    net.Step(30);
+    EXPECT_EQ(probe->idles, 1);
+    EXPECT_EQ(probe->plants, 0);
+    // Inside a site planting starts once, and stopping it sends one idle call again.
+    local->fpsController->C4tg = true;
+    net.Step(30);
+    EXPECT_EQ(probe->plants, 1);
+    gs.C4CreateUI = false;
+    gs.C4idle = true;
+    net.Step(30);
+    EXPECT_EQ(probe->idles, 2);
+    gs.C4idle = false;
 }
 
 TEST_F(RemoteFireTest, OnlyTheOwnerMakesItsCopyFire) {
