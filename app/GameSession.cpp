@@ -65,10 +65,11 @@ std::string Unpadded(const std::string& nickname) {
 
 // Keys and mouse for desktop play, living across scene loads. A captured pointer stops acting
 // as a finger, so a click is a shot and never also a touch on the HUD.
-void AddDesktopControls(Context& context) {
+void AddDesktopControls(Context& context, int fireFromFrame) {
     Node* node = context.world.CreateNode("DesktopControls");
     node->DontDestroyOnLoad();
     auto* controls = node->AddComponent<DesktopControls>();
+    controls->scriptedFireFrom = fireFromFrame;
     controls->onPointerCapture = [&context](bool on) {
         Input* input = context.GetService<Input>();
         if (!input) return;
@@ -154,7 +155,7 @@ bool GameSession::Begin(Context& context, GameOptions options) {
         return false;
     }
     net_->AddListener(this);
-    AddDesktopControls(context);
+    AddDesktopControls(context, options.fireFromFrame);
     direct_.playerName = options.playerName;
     direct_.roomName = options.roomName;
     direct_.mapName = options.mapName;

@@ -29,6 +29,8 @@ struct GameOptions {
     int team = 1;
     // Seconds a failure stays on screen before the game quits; 0 without a window.
     float noticeSeconds = 0;
+    // Holds the fire button from this frame on (scripted runs); below 0: never.
+    int fireFromFrame = -1;
 };
 
 // What a run ended with; printed by --summary as one JSON line.

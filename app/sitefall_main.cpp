@@ -90,6 +90,9 @@ int main(int argc, char** argv) {
         ->check(kNotNegative);
     app.add_option("--frames", options.frames, "Quit after this many frames (0: run until quit)")
         ->check(kNotNegative);
+    app.add_option("--fire-from", game.fireFromFrame,
+                   "Hold the fire button from frame N on (scripted runs)")
+        ->check(CLI::NonNegativeNumber);
     app.add_option("--screenshot", options.screenshotPath,
                    "Write frame N (--frames, default 1) as a PNG file and quit")
         ->check(kPngPath);

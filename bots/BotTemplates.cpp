@@ -1,7 +1,7 @@
 // Builders of the bot templates (see BotTemplates.h): capsule, navigation agent and BotAi on
-// the root; the soldier body with its clips, the rifle with its muzzle flash, the spectator
-// anchor and the sound sources below it. The tuning numbers come from the content's template
-// tuning.
+// the root; the soldier body with its clips, the team's rifle in the hand with its muzzle flash,
+// the spectator anchor and the sound sources below it. The tuning numbers come from the content's
+// template tuning.
 #include "bots/BotTemplates.h"
 
 #include "bots/BotAi.h"
@@ -18,6 +18,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Meshes.h"
 #include "platform/render/Models.h"
+#include "platform/render/WeaponModels.h"
 #include "weapons/TemplateParts.h"
 
 using sf::Node;
@@ -35,12 +36,13 @@ struct TeamLook {
     const char* uniform;
     sf::Color uniformColor;
     const char* shot;
+    const char* weapon;  // the weapon table's name of the rifle the bot holds
 };
 
 // Team A in navy, team B in desert tan: the two read apart at a glance.
 const TeamLook kLooks[2] = {
-    {kBotTemplateA, "Ai", "Bot/UniformA", {0.2f, 0.27f, 0.42f, 1}, "sounds/shot_m4a1.wav"},
-    {kBotTemplateB, "AiTr", "Bot/UniformB", {0.6f, 0.5f, 0.32f, 1}, "sounds/shot_ak47.wav"},
+    {kBotTemplateA, "Ai", "Bot/UniformA", {0.2f, 0.27f, 0.42f, 1}, "sounds/shot_m4a1.wav", "M4A1"},
+    {kBotTemplateB, "AiTr", "Bot/UniformB", {0.6f, 0.5f, 0.32f, 1}, "sounds/shot_ak47.wav", "AK47"},
 };
 
 }  // namespace
@@ -75,11 +77,11 @@ Node* BuildBot(sf::Context& ctx, int team) {
         bot->die.push_back(clips->AddClip(death)->name());
     bot->animationController = clips;
 
-    Node* rifle = sf::Models::BuildRifle(
-        ctx, "Weapon", SharedMaterial(ctx, "Bot/Rifle", {0.14f, 0.14f, 0.15f, 1}));
-    Node* hand = body->FindDescendant("RightHand");
-    rifle->SetParent(hand ? hand : body, false);
-    rifle->SetLocalPosition({0, -0.08f, 0.1f});
+    // The same third-person rifle the players' bodies hold.
+    const sf::WeaponModels::WeaponLook* rifleLook = sf::WeaponModels::FindLook(look.weapon);
+    Node* rifle = rifleLook ? sf::WeaponModels::BuildWeapon(ctx, *rifleLook, "Weapon", true)
+                            : ctx.world.CreateNode("Weapon");
+    sf::WeaponModels::HoldInHand(body, rifle);
     Node* muzzle = rifle->FindDescendant("Muzzle");
     if (!muzzle) muzzle = rifle;
     auto* flash = Part(ctx, muzzle, "MuzzleFlash", sf::Meshes::Quad(),

@@ -2,7 +2,11 @@
 #include "hud/DesktopControls.h"
 
 #include "platform/engine/Context.h"
+#include "platform/engine/Node.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/World.h"
 #include "platform/input/Input.h"
+#include "weapons/PlayerWeapons.h"
 
 namespace {
 // Entries of GameSettings::playerKeys.
@@ -20,7 +24,36 @@ enum KeyEntry {
     kCrouch = 10,
     kJump = 12,
 };
+
+// The local player's loadout: remote copies keep theirs switched off, and the other team's set
+// is inactive.
+PlayerWeapons* LocalLoadout(sf::Context& ctx) {
+    for (PlayerWeapons* weapons : ctx.world.FindComponents<PlayerWeapons>())
+        if (weapons->isActiveAndEnabled()) return weapons;
+    return nullptr;
+}
+
 }  // namespace
+
+int DesktopControls::SlotOf(int key, bool ownsPrimary) {
+    // Slot numbers shift down by one without a primary weapon.
+    switch (key) {
+        case kPrimary:
+            return 1;
+        case kSecondary:
+            return ownsPrimary ? 2 : 1;
+        case kSpecial:
+            return ownsPrimary ? 3 : 2;
+        default:
+            return 0;
+    }
+}
+
+int DesktopControls::NextSlot(int slot, int step, bool ownsPrimary) {
+    const int highest = ownsPrimary ? 3 : 2;
+    if (slot < 1 || slot > highest) slot = 1;
+    return (slot - 1 + step % highest + highest) % highest + 1;
+}
 
 DesktopControls::DeviceKey DesktopControls::ToDevice(KeyCode code) {
     using K = KeyCode;
@@ -125,14 +158,41 @@ void DesktopControls::Update() {
     if (Pressed(*input, keys[kCrouch])) gs.mobileCrounch = true;
     if (Pressed(*input, keys[kJump])) gs.mobileJumping = true;
     if (Pressed(*input, keys[kReload])) gs.mobileReloading = true;
-    if (Pressed(*input, keys[kSpecial])) gs.switchWeaponIndex = 1;
-    if (Pressed(*input, keys[kSecondary])) gs.switchWeaponIndex = 2;
-    if (Pressed(*input, keys[kPrimary])) gs.switchWeaponIndex = 3;
+    PlayerWeapons* loadout = nullptr;
+    bool looked = false;
+    auto ownsPrimary = [&] {
+        if (!looked) loadout = LocalLoadout(context()), looked = true;
+        // Before a loadout exists the keys read as if a primary weapon were owned.
+        return !loadout || loadout->HasPrimary();
+    };
+    for (int key : {kPrimary, kSecondary, kSpecial})
+        if (Pressed(*input, keys[static_cast<size_t>(key)])) {
+            // Without a primary weapon its key has nothing to take.
+            if (key == kPrimary && !ownsPrimary()) continue;
+            gs.switchWeaponIndex = SlotOf(key, ownsPrimary());
+        }
 
+    if (scriptedFireFrom >= 0 && time().frameCount() >= scriptedFireFrom && !gs.menuOpened)
+        gs.mobileFiring = true;
     if (pointerCaptured) {
         // Sensitivity is the look's to apply (FPSMouseLook); here pixels become look units.
         gs.lookDirection = input->mouseDelta() * kLookPerPixel;
         gs.mobileFiring = Held(*input, keys[kFire]);
         if (Pressed(*input, keys[kAim])) gs.mobileAiming = true;
+        // A grenade or flashbang leaves the hand when the fire button is let go.
+        DeviceKey fire = ToDevice(keys[kFire]);
+        bool released = fire.button ? input->GetMouseButtonUp(*fire.button)
+                                    : fire.key && input->GetKeyUp(*fire.key);
+        if (released) {
+            ownsPrimary();
+            std::optional<FireType> type = loadout ? loadout->CurrentFireType() : std::nullopt;
+            if (type == FireType::GRENADE_LAUNCHER) gs.grenadeShoot = true;
+            if (type == FireType::FlashBang) gs.flashShoot = true;
+        }
+        // The wheel cycles the slots: away from the user is the next one.
+        float wheel = input->mouseScrollDelta().y;
+        if (wheel != 0)
+            gs.switchWeaponIndex =
+                NextSlot(gs.switchWeaponIndex, wheel > 0 ? 1 : -1, ownsPrimary());
     }
 }

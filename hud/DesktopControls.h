@@ -22,6 +22,8 @@ public:
     static constexpr float kLookPerPixel = 0.1f;
 
     bool pointerCaptured = false;
+    // Scripted runs: the fire button counts as held from this frame on; below 0: never.
+    int scriptedFireFrom = -1;
     // Told when the capture changes, so the window can hide and lock the pointer.
     std::function<void(bool)> onPointerCapture;
 
@@ -33,6 +35,11 @@ public:
         std::optional<sf::MouseButton> button;
     };
     static DeviceKey ToDevice(KeyCode code);
+    // The slot request of a weapon key (an entry of the key table): 1 primary, 2 secondary,
+    // 3 special with a primary weapon owned, one less each without.
+    static int SlotOf(int keyEntry, bool ownsPrimary);
+    // The slot `step` places after `slot`, wrapping round the slots there are.
+    static int NextSlot(int slot, int step, bool ownsPrimary);
 
 private:
     void SetCaptured(bool on);

@@ -2,6 +2,8 @@
 // to. Shots that strike it turn into damage records for that player.
 #pragma once
 
+#include <array>
+
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
@@ -17,5 +19,12 @@ public:
     // The last hit point in the player's own axes.
     sf::Vec3 cameraRelative;
 
+    // The record of the last shot that struck this box: [weapon index, body part, direction].
+    std::array<int, 3> lastRecord{};
+    int shotsTaken = 0;
+
     void AssignVariables(PlayerNetwork* player, BodyPart part);
+    // A shot struck this box at `point` (world): keeps the record and where it struck in the
+    // player's own axes, for the damage rules.
+    void Damage(std::array<int, 3> record, sf::Vec3 point);
 };

@@ -51,6 +51,50 @@ void Enable(sf::Component* component, bool on) {
 
 PlayerNetwork::PlayerNetwork() {
     Method("PlayWalkingSoundInvoke", &PlayerNetwork::PlayWalkingSoundInvoke);
+    Method(net::FireRemoteRPC, &PlayerNetwork::FireRemoteRPC);
+    Method(net::FireRemoteRPCC4Fire, &PlayerNetwork::FireRemoteRPCC4Fire);
+    Method(net::FireRemoteRPCC4Idle, &PlayerNetwork::FireRemoteRPCC4Idle);
+}
+
+// --- weapon calls ---
+
+void PlayerNetwork::SendWeaponCall(const char* method, bool toAll) {
+    sf::NetworkClient* client = Client();
+    sf::NetworkIdentity* identity = Identity();
+    if (!client || !identity || !identity->isMine()) return;
+    client->Rpc(identity->id(), method, toAll ? sf::RpcTarget::All : sf::RpcTarget::Others);
+}
+
+void PlayerNetwork::FireSingleRemote() {
+    SendWeaponCall(net::FireRemoteRPC, false);
+}
+void PlayerNetwork::FireSingleRemoteC4Fire() {
+    SendWeaponCall(net::FireRemoteRPCC4Fire, true);
+}
+void PlayerNetwork::FireSingleRemoteC4Idle() {
+    SendWeaponCall(net::FireRemoteRPCC4Idle, false);
+}
+
+bool PlayerNetwork::FromOwner(const sf::CallInfo& call, const char* method) {
+    sf::NetworkIdentity* identity = Identity();
+    // Local calls (sender 0) and the owner's own "all" calls pass.
+    if (call.sender == 0 || (identity && call.sender == identity->ownerNumber())) return true;
+    log().Warning(std::string("PlayerNetwork: ") + method + " from player " +
+                  std::to_string(call.sender) + ", not the owner; ignored");
+    return false;
+}
+
+void PlayerNetwork::FireRemoteRPC(const sf::CallInfo& call) {
+    if (FromOwner(call, net::FireRemoteRPC) && playerWeapons && !isLocal())
+        playerWeapons->FireRemote();
+}
+void PlayerNetwork::FireRemoteRPCC4Fire(const sf::CallInfo& call) {
+    if (FromOwner(call, net::FireRemoteRPCC4Fire) && playerWeapons && !isLocal())
+        playerWeapons->FireRemoteC4();
+}
+void PlayerNetwork::FireRemoteRPCC4Idle(const sf::CallInfo& call) {
+    if (FromOwner(call, net::FireRemoteRPCC4Idle) && playerWeapons && !isLocal())
+        playerWeapons->IdleRemoteC4();
 }
 
 void PlayerNetwork::Awake() {

@@ -115,6 +115,14 @@ public:
     void PlayWalkingSound();
     void PlayWalkingSoundInvoke();
 
+    // The owner's weapon calls to the other copies, and their receiving side (owner only).
+    void FireSingleRemote();
+    void FireSingleRemoteC4Fire();
+    void FireSingleRemoteC4Idle();
+    void FireRemoteRPC(const sf::CallInfo& call);
+    void FireRemoteRPCC4Fire(const sf::CallInfo& call);
+    void FireRemoteRPCC4Idle(const sf::CallInfo& call);
+
     void OnStreamWrite(sf::NetStream& stream) override;
     void OnStreamRead(sf::NetStream& stream, const sf::StreamInfo& info) override;
 
@@ -130,6 +138,9 @@ private:
     sf::NetworkClient* Client() const;
     const sf::NetPlayer* Owner() const;
     void ChooseTeamModels(int team);
+    void SendWeaponCall(const char* method, bool toAll);
+    // A weapon call counts only from the object's owner.
+    bool FromOwner(const sf::CallInfo& call, const char* method);
     void UpdateRemoteCopy();
     void PlaceNameLabel();
     void UpdateFootsteps(int movementState);

@@ -27,6 +27,7 @@
 #include "player/PlayerNetwork.h"
 #include "weapons/FPSController.h"
 #include "weapons/FPSMouseLook.h"
+#include "weapons/LoadoutTemplate.h"
 #include "weapons/PlayerWeapons.h"
 #include "weapons/SoldierAnimation.h"
 #include "weapons/TemplateParts.h"
@@ -41,9 +42,9 @@ using template_parts::SpatialSource;
 namespace {
 
 // One team's first-person set: the loadout, its camera with the pitch look, and the weapon
-// holder (with a rifle in view until the loadout brings its own models).
+// holder with the team's view models; the third-person models go into the body's hand.
 Node* FirstPersonSet(sf::Context& ctx, Node* root, const char* name, const char* cameraName,
-                     const sf::content::PlayerTuning& tuning) {
+                     const sf::content::PlayerTuning& tuning, Node* body, int team) {
     Node* set = Child(ctx, root, name, {0, tuning.eyeHeight, 0}, false);
     auto* weapons = set->AddComponent<PlayerWeapons>();
     Node* camera = Child(ctx, set, cameraName);
@@ -51,10 +52,12 @@ Node* FirstPersonSet(sf::Context& ctx, Node* root, const char* name, const char*
     camera->AddComponent<sf::Camera>()->nearClipPlane = tuning.cameraNearClip;
     camera->AddComponent<FPSMouseLook>()->axes = RotationAxes::MouseY;
     Node* holder = Child(ctx, camera, "WeaponHolder", {0.22f, -0.25f, 0.35f});
-    Node* rifle = sf::Models::BuildRifle(
-        ctx, "Rifle", SharedMaterial(ctx, "Player/Rifle", {0.14f, 0.14f, 0.15f, 1}));
-    rifle->SetParent(holder, false);
+    weapons->firstPersonAudioSource = holder->AddComponent<sf::AudioSource>();
+    weapons->thirdPersonAudioSource =
+        SpatialSource(Child(ctx, body, "WeaponAudio", {0, 1.4f, 0.3f}), tuning.soundMinDistance);
+    weapons->thirdPersonAudioSource->maxDistance = tuning.soundMaxDistance;
     weapons->playerCamera = camera;
+    BuildLoadout(ctx, *weapons, holder, body->FindDescendant("Soldier"), team);
     return set;
 }
 
@@ -62,11 +65,12 @@ Node* FirstPersonSet(sf::Context& ctx, Node* root, const char* name, const char*
 Node* ThirdPersonBody(sf::Context& ctx, Node* root, const char* name, const char* uniform,
                       sf::Color color) {
     Node* body = Child(ctx, root, name, {}, false);
-    body->AddComponent<SoldierAnimation>();
+    auto* animation = body->AddComponent<SoldierAnimation>();
     Node* soldier =
         sf::Models::BuildSoldier(ctx, "Soldier", SharedMaterial(ctx, uniform, color),
                                  SharedMaterial(ctx, "Player/Skin", {0.8f, 0.62f, 0.5f, 1}));
     soldier->SetParent(body, false);
+    AddSoldierFireClips(ctx, soldier, *animation);
     return body;
 }
 
@@ -171,14 +175,14 @@ Node* BuildPlayer(sf::Context& ctx) {
     auto* movement = root->AddComponent<FPSController>();
     root->AddComponent<FPSMouseLook>()->axes = RotationAxes::MouseX;
 
-    pn->WeaponC = FirstPersonSet(ctx, root, "WeaponC", "CameraC", tuning);
-    pn->WeaponT = FirstPersonSet(ctx, root, "WeaponT", "CameraT", tuning);
-    movement->playerCamCounter = pn->WeaponC->FindChild("CameraC");
-    movement->playerCamTerror = pn->WeaponT->FindChild("CameraT");
     pn->PlayerC =
         ThirdPersonBody(ctx, root, "PlayerC", "Player/CounterUniform", {0.25f, 0.36f, 0.52f, 1});
     pn->PlayerT =
         ThirdPersonBody(ctx, root, "PlayerT", "Player/TerorUniform", {0.55f, 0.45f, 0.3f, 1});
+    pn->WeaponC = FirstPersonSet(ctx, root, "WeaponC", "CameraC", tuning, pn->PlayerC.Get(), 1);
+    pn->WeaponT = FirstPersonSet(ctx, root, "WeaponT", "CameraT", tuning, pn->PlayerT.Get(), 2);
+    movement->playerCamCounter = pn->WeaponC->FindChild("CameraC");
+    movement->playerCamTerror = pn->WeaponT->FindChild("CameraT");
 
     pn->Counter = Child(ctx, root, "Counter", {}, false);
     pn->Teror = Child(ctx, root, "Teror", {}, false);

@@ -1,10 +1,17 @@
 // The third-person body of a remote player. This is the part the player object writes to and
-// calls; clips, layers, spine aiming and death falls come with the body animation itself.
+// calls, and the fire clip a shot of the held weapon plays; layers, spine aiming and death
+// falls come with the body animation itself.
 #pragma once
 
+#include <string>
+
+#include "core/FireType.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
 
+namespace sf {
+class ClipPlayer;
+}
 class PlayerWeapons;
 class PlayerNetwork;
 
@@ -12,6 +19,8 @@ class SoldierAnimation : public sf::Component {
 public:
     sf::Ref<PlayerWeapons> playerWeapons;
     sf::Ref<PlayerNetwork> playerNetwork;
+    // The soldier's clips ("<set>_fire" and friends).
+    sf::Ref<sf::ClipPlayer> animationController;
     // Streamed movement state (0 walk, 1 slow sprint, 2 crouched, 3 airborne, 4 ladder).
     int movementState = 0;
     // The body is more than 0.1 units from the newest streamed position.
@@ -20,4 +29,9 @@ public:
 
     // Prepares the body of a remote copy.
     void Setup();
+    // The held weapon fired: its set's fire clip from the start.
+    void PlayFireAnimation();
+
+    // The soldier clip set of a fire type: "normal", "pistol", "ShotGun", "knife", ...
+    static const char* WeaponSetOf(FireType type);
 };

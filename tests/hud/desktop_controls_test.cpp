@@ -42,7 +42,7 @@ TEST(DesktopControls, KeysAndMouseWriteTheTouchRequests) {
     EXPECT_NEAR(gs.moveDirection.x, 0.7071f, 1e-3f);
     EXPECT_NEAR(gs.moveDirection.y, 0.7071f, 1e-3f);
     EXPECT_TRUE(gs.mobileJumping);
-    EXPECT_EQ(gs.switchWeaponIndex, 3);
+    EXPECT_EQ(gs.switchWeaponIndex, 1);  // the primary key takes slot 1
     desk.script->ReleaseKey(sf::Key::W);
     desk.script->ReleaseKey(sf::Key::D);
     h.Step();
@@ -113,4 +113,27 @@ TEST(DesktopControls, EveryTableEntryMapsToADeviceKey) {
     EXPECT_EQ(DesktopControls::ToDevice(KeyCode::B).key, sf::Key::B);
     EXPECT_EQ(DesktopControls::ToDevice(KeyCode::Alpha1).key, sf::Key::Alpha1);
     EXPECT_EQ(DesktopControls::ToDevice(KeyCode::Mouse1).button, sf::MouseButton::Right);
+}
+
+TEST(DesktopControls, WeaponKeysAndTheWheelFollowTheSlotRules) {
+    // Key table entries 2, 3, 4: primary, secondary, special.
+    struct Case {
+        int key;
+        bool ownsPrimary;
+        int slot;
+    };
+    for (Case c : {Case{2, true, 1}, Case{3, true, 2}, Case{4, true, 3}, Case{3, false, 1},
+                   Case{4, false, 2}, Case{0, true, 0}})
+        EXPECT_EQ(DesktopControls::SlotOf(c.key, c.ownsPrimary), c.slot) << c.key;
+
+    struct Turn {
+        int slot, step;
+        bool ownsPrimary;
+        int next;
+    };
+    for (Turn t :
+         {Turn{1, 1, true, 2}, Turn{3, 1, true, 1}, Turn{1, -1, true, 3}, Turn{2, 1, false, 1},
+          Turn{1, -1, false, 2}, Turn{7, 1, false, 2}, Turn{0, -1, true, 3}})
+        EXPECT_EQ(DesktopControls::NextSlot(t.slot, t.step, t.ownsPrimary), t.next)
+            << t.slot << " " << t.step;
 }

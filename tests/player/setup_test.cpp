@@ -13,6 +13,7 @@
 #include "tests/player/PlayerNetFixture.h"
 #include "weapons/FPSController.h"
 #include "weapons/FPSMouseLook.h"
+#include "weapons/FPSWeapon.h"
 #include "weapons/PlayerWeapons.h"
 #include "weapons/SoldierAnimation.h"
 
@@ -56,7 +57,21 @@ TEST_F(SetupTest, LocalAndRemoteCopiesShowDifferentViews) {
             EXPECT_EQ(pn->playerWeapons.Get(),
                       (teamA ? pn->WeaponC : pn->WeaponT)->GetComponent<PlayerWeapons>());
             EXPECT_FALSE(Active(teamA ? pn->WeaponT : pn->WeaponC));
-            EXPECT_EQ(pn->playerWeapons->quickSetups, 1);
+            // Both copies carry the team's whole catalogue, wired to this loadout.
+            PlayerWeapons* weapons = pn->playerWeapons.Get();
+            EXPECT_EQ(weapons->totalWeapons.size(),
+                      weapons->primaryWeapons.size() + weapons->secondaryWeapons.size() +
+                          weapons->specialWeapons.size() + weapons->Grenade.size() +
+                          weapons->Flash.size() + weapons->C4.size());
+            EXPECT_GT(weapons->totalWeapons.size(), 20u);
+            for (const WeaponSet& entry : weapons->totalWeapons) {
+                ASSERT_TRUE(entry.firstPersonWeapon);
+                EXPECT_EQ(entry.firstPersonWeapon->playerWeapons.Get(), weapons);
+                EXPECT_EQ(entry.firstPersonWeapon->wSettings->fireType, entry.fireType);
+                if (entry.thirdPersonWeapon) {
+                    EXPECT_TRUE(entry.thirdPersonWeapon->isThirdPerson);
+                }
+            }
             EXPECT_EQ(Active(teamA ? pn->Counter : pn->Teror), true);
             EXPECT_EQ((teamA ? pn->Counter : pn->Teror)->tag, teamA ? "CT" : "T");
         }
@@ -64,7 +79,9 @@ TEST_F(SetupTest, LocalAndRemoteCopiesShowDifferentViews) {
         EXPECT_FALSE(Active(local->PlayerC) || Active(local->PlayerT));
         EXPECT_TRUE(local->fpsController->enabled());
         EXPECT_TRUE(local->fpsController->WhoTeam);
-        EXPECT_TRUE(local->playerWeapons->builtAsLocal);
+        // Only the local copy zooms a camera.
+        ASSERT_TRUE(local->playerWeapons->mainPlayerCamera);
+        EXPECT_EQ(local->playerWeapons->mainPlayerCamera->fieldOfView, Settings(0).defaultFOV);
         EXPECT_EQ(local->cameraMouseLook.Get(),
                   local->playerWeapons->playerCamera->GetComponent<FPSMouseLook>());
         EXPECT_FALSE(Active(local->nameLabelTransform));
@@ -74,7 +91,7 @@ TEST_F(SetupTest, LocalAndRemoteCopiesShowDifferentViews) {
         EXPECT_FALSE(remote->fpsController->enabled());
         EXPECT_FALSE(remote->localMouseLook->enabled());
         EXPECT_FALSE(remote->playerWeapons->enabled());
-        EXPECT_FALSE(remote->playerWeapons->builtAsLocal);
+        EXPECT_FALSE(remote->playerWeapons->mainPlayerCamera);
         EXPECT_TRUE(remote->soldierAnimation->doneSetup);
         EXPECT_EQ(remote->soldierAnimation->playerNetwork.Get(), remote);
         EXPECT_EQ(remote->nameLabel->text, " Alice ");
@@ -202,7 +219,6 @@ protected:
         ASSERT_TRUE(Spawn(0));
         remote = CopyOf(1, 0);
         ASSERT_TRUE(net.StepUntil([&] { return remote->teamWhoSelect; }));
-        remote->playerWeapons->totalWeapons.assign(3, WeaponSet{});
     }
     // One state message from the owner with this weapon, aim point and movement state.
     void Feed(int weapon, Vec3 aim = {}, int movementState = 0) {
@@ -225,27 +241,33 @@ protected:
 };
 
 TEST_F(RemoteStreamTest, WeaponSwitchesFollowTheStreamedIndex) {
+    PlayerWeapons* weapons = remote->playerWeapons.Get();
+    const int count = static_cast<int>(weapons->totalWeapons.size());
+    auto heldOf = [&](int index) {
+        return weapons->totalWeapons[static_cast<size_t>(index)].thirdPersonWeapon.Get();
+    };
     struct Step {
         int streamed;
         int expectedIndex;
-        int expectedSwitches;
     };
     remote->previousWeaponIndex = -1;
     remote->currentWeaponIndex = -1;
-    int before = remote->playerWeapons->remoteSwitches;
+    // Entry 2 is the first real primary weapon, entry 3 the next one.
     const Step steps[] = {
-        {0, 0, 1},              // the first index always switches
-        {0, 0, 1},              // unchanged: no switch
-        {2, 2, 2},  {7, 2, 2},  // outside the loadout: ignored
-        {-5, 2, 2},             // ignored as well
-        {1, 1, 3},
+        {2, 2},     {2, 2},   // the first index switches; the same one again keeps it
+        {count, 2}, {-5, 2},  // outside the loadout: ignored
+        {3, 3},
     };
     for (const Step& s : steps) {
         Feed(s.streamed);
         Frame();
-        EXPECT_EQ(remote->playerWeapons->globalWeaponIndex, s.expectedIndex) << s.streamed;
-        EXPECT_EQ(remote->playerWeapons->remoteSwitches - before, s.expectedSwitches) << s.streamed;
+        SCOPED_TRACE(s.streamed);
+        EXPECT_EQ(weapons->globalWeaponIndex, s.expectedIndex);
+        ASSERT_TRUE(heldOf(s.expectedIndex));
+        EXPECT_EQ(weapons->currentSelectedWeapon.Get(), heldOf(s.expectedIndex));
+        EXPECT_TRUE(heldOf(s.expectedIndex)->node()->activeSelf());
     }
+    EXPECT_FALSE(heldOf(2)->node()->activeSelf());
 }
 
 TEST_F(RemoteStreamTest, AnAimPointOfZeroKeepsTheFacing) {

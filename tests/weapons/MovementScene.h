@@ -23,6 +23,7 @@
 #include "player/PlayerTemplate.h"
 #include "tests/harness/NetHarness.h"
 #include "weapons/FPSController.h"
+#include "weapons/FPSWeapon.h"
 #include "weapons/PlayerWeapons.h"
 
 namespace sf::test {
@@ -109,8 +110,15 @@ protected:
     }
     // Gives the player one weapon of that fire type, in hand.
     void Hold(FireType type) {
-        player->playerWeapons->totalWeapons = {WeaponSet{type}};
-        player->playerWeapons->globalWeaponIndex = 0;
+        PlayerWeapons* weapons = player->playerWeapons.Get();
+        // The slot request stays where it is, so the loadout keeps this weapon in hand.
+        weapons->previousWeaponIndex = gs().switchWeaponIndex;
+        for (WeaponSet& entry : weapons->totalWeapons)
+            if (entry.fireType == type && entry.showThis) {
+                weapons->SwitchWeapon(entry.firstPersonWeapon.Get(), true);
+                return;
+            }
+        ADD_FAILURE() << "no weapon of fire type " << static_cast<int>(type);
     }
 
     void Stick(float x, float y) { gs().moveDirection = {x, y}; }

@@ -1,0 +1,205 @@
+// The loadout's models and catalogue entries, built from the weapon tables.
+#include "weapons/LoadoutTemplate.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "content/src/ClipFiles.h"
+#include "content/src/ContentFiles.h"
+#include "content/src/WeaponTable.h"
+#include "core/GameSettings.h"
+#include "effects/EffectTemplates.h"
+#include "platform/anim/AnimationClip.h"
+#include "platform/anim/ClipPlayer.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/engine/Context.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Node.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Texture.h"
+#include "platform/render/WeaponModels.h"
+#include "weapons/FPSWeapon.h"
+#include "weapons/PlayerWeapons.h"
+#include "weapons/SoldierAnimation.h"
+
+using sf::Node;
+namespace WM = sf::WeaponModels;
+
+namespace {
+
+// Clips, sounds and tables decoded once per device and shared by every player object.
+struct LoadoutAssets {
+    std::map<std::string, std::shared_ptr<sf::AnimationClip>> clips;
+    std::map<std::string, std::shared_ptr<sf::AudioClip>> sounds;
+    std::map<int, sf::content::WeaponTable> tables;
+    std::map<int, bool> tableRead;
+};
+
+std::shared_ptr<sf::AnimationClip> Clip(sf::Context& ctx, const std::string& file) {
+    auto& cache = ctx.Record<LoadoutAssets>().clips;
+    auto found = cache.find(file);
+    if (found != cache.end()) return found->second;
+    auto clip = sf::content::LoadClipFile(file, ctx.log);
+    cache[file] = clip;
+    return clip;
+}
+
+std::shared_ptr<sf::AudioClip> Sound(sf::Context& ctx, const std::string& file) {
+    if (file.empty()) return nullptr;
+    auto& cache = ctx.Record<LoadoutAssets>().sounds;
+    auto found = cache.find(file);
+    if (found != cache.end()) return found->second;
+    auto bytes = sf::content::ReadContentFile(file);
+    std::string error;
+    auto clip = bytes ? sf::AudioClip::Decode(file, *bytes, &error) : nullptr;
+    if (!clip) ctx.log.Warning("Weapons: no sound " + file + " " + error);
+    cache[file] = clip;
+    return clip;
+}
+
+// A picture of the content (its path ends in ".png"), loaded once per renderer; none without
+// a renderer (headless runs draw nothing).
+std::shared_ptr<sf::Texture> Picture(sf::Context& ctx, const std::string& file) {
+    auto* renderer = ctx.GetService<sf::Renderer>();
+    if (!renderer || file.empty()) return nullptr;
+    if (auto known = renderer->FindTexture(file)) return known;
+    auto png = sf::content::ReadContentFile(file);
+    return png ? renderer->LoadTexture(file, *png) : nullptr;
+}
+
+const sf::content::WeaponTable* Table(sf::Context& ctx, int team) {
+    LoadoutAssets& assets = ctx.Record<LoadoutAssets>();
+    if (!assets.tableRead[team])
+        assets.tableRead[team] = sf::content::LoadWeaponTable(team, assets.tables[team], ctx.log);
+    return assets.tableRead[team] ? &assets.tables[team] : nullptr;
+}
+
+bool HasCasings(FireType type) {
+    return type != FireType::Knife && type != FireType::GRENADE_LAUNCHER &&
+           type != FireType::FlashBang && type != FireType::C4;
+}
+
+// Flash, casing point and firing numbers of one model.
+FPSWeapon* Arm(sf::Context& ctx, Node* model, const sf::content::WeaponSpec& spec) {
+    auto* weapon = model->AddComponent<FPSWeapon>();
+    weapon->highestBulletSpread = spec.highestBulletSpread;
+    weapon->timeToSpreadCooldown = spec.timeToSpreadCooldown;
+    if (Node* muzzle = model->FindDescendant("Muzzle")) {
+        if (HasCasings(spec.fireType) || spec.fireType == FireType::Knife) {
+            if (spec.fireType != FireType::Knife)
+                weapon->muzzleFlash = BuildMuzzleFlash(ctx, "MuzzleFlash", muzzle);
+        }
+    }
+    if (HasCasings(spec.fireType)) {
+        Node* body = model->FindDescendant("Magazine");
+        Node* point = ctx.world.CreateNode("CasingPoint", body ? body->parent() : model);
+        point->SetLocalPosition({0.04f, 0.05f, 0.05f});
+        weapon->casingSpawnPoints.push_back(point);
+        weapon->casingPrefab =
+            spec.fireType == FireType::Shotgun ? kShellCasingTemplate : kCasingTemplate;
+    }
+    return weapon;
+}
+
+WeaponSet Entry(sf::Context& ctx, const sf::content::WeaponSpec& spec, Node* holder,
+                Node* soldier) {
+    WeaponSet set = MakeWeaponSet(spec, GameSettings::Get().defaultFOV, ctx);
+    set.fireSound = Sound(ctx, spec.fireSound);
+    set.clipOut = Sound(ctx, spec.clipOut);
+    set.clipIn = Sound(ctx, spec.clipIn);
+    set.clipPull = Sound(ctx, spec.clipPull);
+    set.takeInSound = Sound(ctx, spec.takeInSound);
+    set.scopeTexture = Picture(ctx, spec.scopeTexture);
+    set.gunPreview = Picture(ctx, spec.gunPreview);
+    const WM::WeaponLook* look = WM::FindLook(spec.name);
+    Node* view = look ? WM::BuildViewModel(ctx, *look, spec.name) : ctx.world.CreateNode(spec.name);
+    view->SetParent(holder, false);
+    FPSWeapon* fp = Arm(ctx, view, spec);
+    if (look) {
+        auto* clips = view->AddComponent<sf::ClipPlayer>();
+        for (const std::string& name : sf::content::ViewClipNames(spec.fireType))
+            if (auto clip = Clip(ctx, sf::content::ViewClipFile(spec.name, name)))
+                clips->AddClip(clip, name);
+        fp->animationController = clips;
+        set.aimObject = view->FindDescendant("Aim");
+    }
+    set.firstPersonWeapon = fp;
+    if (look && soldier) {
+        Node* held = WM::BuildWeapon(ctx, *look, spec.name, true);
+        WM::HoldInHand(soldier, held);
+        set.thirdPersonWeapon = Arm(ctx, held, spec);
+    }
+    return set;
+}
+
+}  // namespace
+
+void AddSoldierFireClips(sf::Context& ctx, Node* soldier, SoldierAnimation& animation) {
+    if (!soldier) return;
+    auto* clips = soldier->GetComponent<sf::ClipPlayer>();
+    if (!clips) clips = soldier->AddComponent<sf::ClipPlayer>();
+    for (const char* set : sf::content::kSoldierWeaponSets) {
+        std::string name = std::string(set) + "_fire";
+        if (auto clip = Clip(ctx, sf::content::SoldierClipFile(name))) clips->AddClip(clip, name);
+    }
+    animation.animationController = clips;
+}
+
+bool BuildLoadout(sf::Context& ctx, PlayerWeapons& weapons, Node* holder, Node* soldier, int team) {
+    const sf::content::WeaponTable* table = Table(ctx, team);
+    if (!table) return false;
+    auto fill = [&](std::vector<WeaponSet>& out, const std::vector<sf::content::WeaponSpec>& in) {
+        out.clear();
+        for (const auto& spec : in)
+            out.push_back(Entry(ctx, spec, holder, soldier));
+    };
+    fill(weapons.primaryWeapons, table->primaryWeapons);
+    fill(weapons.secondaryWeapons, table->secondaryWeapons);
+    fill(weapons.specialWeapons, table->specialWeapons);
+    fill(weapons.Grenade, table->Grenade);
+    fill(weapons.Flash, table->Flash);
+    fill(weapons.C4, table->C4);
+    // A fresh player holds a pistol and the knife; the buy menu sets the rest.
+    weapons.selectedPrimary = 0;
+    weapons.selectedSecondary = 0;
+    weapons.selectedSpecial = 0;
+    for (auto* list : {&weapons.primaryWeapons, &weapons.secondaryWeapons})
+        for (WeaponSet& entry : *list)
+            if (FPSWeapon* fp = entry.firstPersonWeapon.Get())
+                if (fp->node()->name == "AUG" || fp->node()->name == "SG552") {
+                    if (!weapons.scopeModelMuzleflash1)
+                        weapons.scopeModelMuzleflash1 = fp->muzzleFlash;
+                    else
+                        weapons.scopeModelMuzleflash2 = fp->muzzleFlash;
+                }
+    if (Node* camera = holder->parent()) {
+        Node* scope = WM::BuildScopeOverlay(ctx, "ScopeModel");
+        scope->SetParent(camera, false);
+        scope->SetActive(false);
+        weapons.scopeModel = scope;
+    }
+    return true;
+}
+
+WeaponSet MakeWeaponSet(const sf::content::WeaponSpec& spec, float defaultFOV, sf::Context&) {
+    WeaponSet set;
+    set.weaponCost = spec.weaponCost;
+    set.fireType = spec.fireType;
+    set.timeToDeploy = spec.timeToDeploy;
+    set.reloadTime = spec.reloadTime;
+    set.fireRate = spec.fireRate;
+    set.clipOutTime = spec.clipOutTime;
+    set.clipInTime = spec.clipInTime;
+    set.clipPullTime = spec.clipPullTime;
+    set.bulletsPerClip = spec.bulletsPerClip;
+    set.reserveBullets = spec.reserveBullets;
+    set.headDamage = spec.headDamage;
+    set.torsoDamage = spec.torsoDamage;
+    set.limbsDamage = spec.limbsDamage;
+    set.aimType = spec.aimType;
+    set.aimFOV = spec.aimFOV < 0 ? defaultFOV : spec.aimFOV;
+    set.obfuscatedPrice = spec.weaponCost ^ GameSettings::Get().cnst;
+    set.showThis = spec.showThis;
+    return set;
+}
