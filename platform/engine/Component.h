@@ -40,10 +40,12 @@ public:
     virtual void OnEnable() {}
     virtual void OnDisable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void FixedUpdate() {}
-    virtual void LateUpdate() {}
-    virtual void OnGUI() {}
+    // The frame hooks a class leaves as they are mark themselves on their first call, so the
+    // world stops calling them (an empty hook costs nothing but the call).
+    virtual void Update() { unusedHooks_ |= kUpdateHook; }
+    virtual void FixedUpdate() { unusedHooks_ |= kFixedUpdateHook; }
+    virtual void LateUpdate() { unusedHooks_ |= kLateUpdateHook; }
+    virtual void OnGUI() { unusedHooks_ |= kGuiHook; }
     // Trigger contacts reach every component of both nodes, disabled ones included.
     virtual void OnTriggerEnter(Collider* /*other*/) {}
     virtual void OnTriggerExit(Collider* /*other*/) {}
@@ -95,9 +97,17 @@ private:
     template <typename C, typename... A, size_t... I>
     void BindMethod(const std::string& name, void (C::*fn)(A...), std::index_sequence<I...>);
 
+    enum : uint8_t {
+        kUpdateHook = 1,
+        kFixedUpdateHook = 2,
+        kLateUpdateHook = 4,
+        kGuiHook = 8,
+    };
+
     Node* node_ = nullptr;
-    uint64_t serial_ = 0;  // creation order in its world
-    bool listed_ = false;  // in the world's lists of its types
+    uint64_t serial_ = 0;      // creation order in its world
+    uint8_t unusedHooks_ = 0;  // frame hooks found to be the empty ones of this class
+    bool listed_ = false;      // in the world's lists of its types
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

@@ -55,6 +55,16 @@ ComponentListBase* World::MakeList(size_t index, std::unique_ptr<ComponentListBa
 void World::OnComponentAdded(Component* c) {
     ++structureEpoch_;
     components_.push_back(c);
+    unstarted_.push_back(c);
+    auto known = unusedHooksByClass_.find(std::type_index(typeid(*c)));
+    if (known != unusedHooksByClass_.end()) c->unusedHooks_ = known->second;
+    auto join = [c](std::vector<Component*>& list, uint8_t hook) {
+        if (!(c->unusedHooks_ & hook)) list.push_back(c);
+    };
+    join(updates_, Component::kUpdateHook);
+    join(fixedUpdates_, Component::kFixedUpdateHook);
+    join(lateUpdates_, Component::kLateUpdateHook);
+    join(guis_, Component::kGuiHook);
     c->serial_ = ++nextSerial_;
     if (c->node_->activeInHierarchy()) List(c, true);
     if (awakeSuspended_ > 0) {
@@ -66,6 +76,7 @@ void World::OnComponentAdded(Component* c) {
 
 void World::Wake(Component* c) {
     if (c->awoken_ || !c->alive()) return;
+    ++structureEpoch_;
     c->awoken_ = true;
     c->Awake();
     if (c->alive() && c->enabled_ && c->node_->activeInHierarchy() && !c->onEnableCalled_) {
@@ -245,44 +256,65 @@ bool World::Runnable(const Component* c) const {
 }
 
 void World::RunStarts() {
+    // A component becomes ready to start only by a change the structure epoch counts.
+    if (startsEpoch_ == structureEpoch_) return;
+    // What the starts below change is looked at again next frame.
+    const uint64_t seen = structureEpoch_;
     // Live size: a component created by another's Start also starts before its first update.
-    for (size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
+    for (size_t i = 0; i < unstarted_.size(); ++i) {
+        Component* c = unstarted_[i];
         if (!c->started_ && Runnable(c)) {
             c->started_ = true;
             c->Start();
         }
     }
+    std::erase_if(unstarted_, [](Component* c) { return c->started_ || !c->alive(); });
+    startsEpoch_ = seen;
 }
 
-template <typename F>
-void World::ForEachRunnable(F&& fn, bool needStarted) {
+void World::RunHook(std::vector<Component*>& list, uint8_t hook, void (Component::*fn)()) {
     // Components created during this pass wait for the next frame.
-    size_t count = components_.size();
+    size_t count = list.size();
+    bool learned = false;
     for (size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
-        if (Runnable(c) && (!needStarted || c->started_)) fn(c);
+        Component* c = list[i];
+        if (!Runnable(c) || !c->started_) continue;
+        (c->*fn)();
+        if (c->alive() && (c->unusedHooks_ & hook)) {
+            uint8_t& known = unusedHooksByClass_[std::type_index(typeid(*c))];
+            learned |= !(known & hook);
+            known |= hook;
+        }
     }
+    if (!learned) return;
+    // Rare: once per class and hook, the copies of the classes just learned go too.
+    std::erase_if(list, [&](Component* c) {
+        if (c->unusedHooks_ & hook) return true;
+        if (!c->alive()) return false;
+        auto known = unusedHooksByClass_.find(std::type_index(typeid(*c)));
+        return known != unusedHooksByClass_.end() && (known->second & hook);
+    });
 }
 
 void World::RunFixedUpdate() {
-    ForEachRunnable([](Component* c) { c->FixedUpdate(); }, true);
+    RunHook(fixedUpdates_, Component::kFixedUpdateHook, &Component::FixedUpdate);
 }
 void World::RunUpdate() {
-    ForEachRunnable([](Component* c) { c->Update(); }, true);
+    RunHook(updates_, Component::kUpdateHook, &Component::Update);
 }
 void World::RunLateUpdate() {
-    ForEachRunnable([](Component* c) { c->LateUpdate(); }, true);
+    RunHook(lateUpdates_, Component::kLateUpdateHook, &Component::LateUpdate);
 }
 void World::RunGui() {
-    ForEachRunnable([](Component* c) { c->OnGUI(); }, true);
+    RunHook(guis_, Component::kGuiHook, &Component::OnGUI);
 }
 
 void World::EndFrame() {
     if (componentsDirty_) {
-        components_.erase(std::remove_if(components_.begin(), components_.end(),
-                                         [](Component* c) { return !c->alive(); }),
-                          components_.end());
+        auto dead = [](Component* c) { return !c->alive(); };
+        std::erase_if(components_, dead);
+        for (auto* list : {&unstarted_, &updates_, &fixedUpdates_, &lateUpdates_, &guis_})
+            std::erase_if(*list, dead);
         pendingAwake_.erase(std::remove_if(pendingAwake_.begin(), pendingAwake_.end(),
                                            [](Component* c) { return !c->alive(); }),
                             pendingAwake_.end());

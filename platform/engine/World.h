@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/ComponentList.h"
@@ -95,13 +97,21 @@ private:
     // Puts a component in (or takes it out of) the lists of its types.
     void List(Component* c, bool listed);
     ComponentListBase* MakeList(size_t index, std::unique_ptr<ComponentListBase> list);
-    template <typename F>
-    void ForEachRunnable(F&& fn, bool needStarted);
+    // One frame hook over its list, in creation order; components whose class leaves the hook
+    // empty drop out of the list after their first call.
+    void RunHook(std::vector<Component*>& list, uint8_t hook, void (Component::*fn)());
 
     Context& context_;
     ObjectRegistry registry_;
     std::vector<Node*> roots_;
     std::vector<Component*> components_;  // creation order; dead entries removed at frame end
+    // Creation order too: those not started yet, and those whose class may use each hook.
+    std::vector<Component*> unstarted_, updates_, fixedUpdates_, lateUpdates_, guis_;
+    // Nothing can have become ready to start while the structure stays as it was then.
+    uint64_t startsEpoch_ = ~uint64_t{0};
+    // The hooks each class was seen to leave empty: its other copies (switched off ones too)
+    // leave the lists at once, and new ones never join them.
+    std::unordered_map<std::type_index, uint8_t> unusedHooksByClass_;
     std::vector<Component*> pendingAwake_;
     int awakeSuspended_ = 0;
     bool componentsDirty_ = false;

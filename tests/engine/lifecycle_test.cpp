@@ -132,6 +132,39 @@ TEST_F(LifecycleTest, DisabledComponentsAndInactiveNodesGetNoFrameHooks) {
     EXPECT_EQ(journal, (std::vector<std::string>{"a.OnEnable"}));
 }
 
+// The world stops calling hooks a class leaves empty; what a class does use keeps running in
+// creation order, for copies made later and for switched-off copies switched on again.
+TEST_F(LifecycleTest, HooksAClassLeavesEmptyAreDroppedWithoutLosingTheOnesItUses) {
+    struct OnlyLate : Component {
+        std::vector<std::string>* journal;
+        std::string label;
+        void LateUpdate() override { journal->push_back(label + ".LateUpdate"); }
+    };
+    auto add = [&](Node* n, const std::string& label) {
+        auto* c = n->AddComponent<OnlyLate>();
+        c->journal = &journal;
+        c->label = label;
+    };
+    Node* early = ctx->world.CreateNode("early");
+    Node* off = ctx->world.CreateNode("off");
+    off->SetActive(false);
+    add(off, "off");  // never ran a hook when its class's empty ones were found
+    add(early, "a");
+    AddRecorder(*ctx, early, journal, "r");
+    Frame();
+    Frame();
+    journal.clear();
+    Node* late = ctx->world.CreateNode("late");
+    add(late, "b");
+    off->SetActive(true);
+    Frame(0.0f);
+    Frame(0.0f);
+    // Second frame: everyone has started; the recorder keeps all of its hooks.
+    EXPECT_EQ(std::vector<std::string>(journal.end() - 6, journal.end()),
+              (std::vector<std::string>{"r.Update", "off.LateUpdate", "a.LateUpdate",
+                                        "r.LateUpdate", "b.LateUpdate", "r.OnGUI"}));
+}
+
 TEST_F(LifecycleTest, ComponentOnInactiveNodeWakesWhenActivated) {
     Node* parent = ctx->world.CreateNode("parent");
     Node* child = ctx->world.CreateNode("child", parent);
