@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/StartScenes.h"
 #include "lobby/DirectMatchStart.h"
 #include "platform/engine/Object.h"
 #include "platform/net/NetworkListener.h"
@@ -29,6 +30,8 @@ struct GameOptions {
     int team = 1;
     // Seconds a failure stays on screen before the game quits; 0 without a window.
     float noticeSeconds = 0;
+    // Straight into the match (flags named it), skipping the splash and the menus.
+    bool directStart = true;
 };
 
 // What a run ended with; printed by --summary as one JSON line.
@@ -79,8 +82,11 @@ public:
 
 private:
     void Saw(const NetPlayer& player);
-    // Until the menus can offer another try, a failure ends the run.
+    // A direct start ends the run on a failure; from the menus the menu shows it instead.
     void Quit(const std::string& why);
+    // From the menus: music in the menu scenes, desktop controls in the match.
+    void SceneLoaded(int buildIndex);
+    DirectMatchStart* Starter() const;
 
     Context* context_ = nullptr;
     std::string relay_;
@@ -91,6 +97,8 @@ private:
     std::vector<std::pair<int, std::string>> seen_;
     DirectMatchOptions direct_;
     sf::Ref<DirectMatchStart> start_;
+    bool directStart_ = true;
+    StartSceneSettings startScenes_;
 };
 
 // Registers the scenes and templates the game is made of (process-wide; repeat calls are

@@ -1,35 +1,28 @@
 // Screen fades (see FadeManager.h).
 #include "services/FadeManager.h"
 
-#include <algorithm>
-
+#include "lobby/FadeSteps.h"
 #include "platform/engine/Coroutine.h"
 #include "platform/engine/Time.h"
 #include "platform/ui/Image.h"
 
+FadeFields FadeManager::Fields() {
+    return {İsInTransition, transition, İsShowing, duration};
+}
+
 void FadeManager::Fade(bool showing, float length) {
-    duration = length;
-    İsShowing = showing;
-    İsInTransition = true;
-    transition = showing ? 0.0f : 1.0f;
-    if (length <= 0) {
-        // Nothing to blend: land on the end state at once.
-        transition = showing ? 1.0f : 0.0f;
-        İsInTransition = false;
-    }
+    Fields().Begin(showing, length);
     Paint();
 }
 
 void FadeManager::Step(float deltaTime) {
     if (!İsInTransition) return;
-    transition += (İsShowing ? 1.0f : -1.0f) * deltaTime / duration;
+    Fields().Step(deltaTime);
     Paint();
-    if (transition < 0 || transition > 1) İsInTransition = false;
 }
 
 void FadeManager::Paint() {
-    if (sf::Image* image = fadeImage.Get())
-        image->color = {0, 0, 0, std::clamp(transition, 0.0f, 1.0f)};
+    if (sf::Image* image = fadeImage.Get()) image->color = Fields().colour();
 }
 
 void FadeManager::fadeOnOff() {

@@ -10,6 +10,8 @@ namespace sf {
 class Image;
 }
 
+struct FadeFields;
+
 class FadeManager : public sf::Component {
 public:
     sf::Ref<sf::Image> fadeImage;
@@ -34,4 +36,5 @@ public:
 private:
     sf::Routine FadeOutWait();
     void Paint();
+    FadeFields Fields();
 };

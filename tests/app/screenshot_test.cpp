@@ -91,12 +91,12 @@ TEST(GameScreenshot, AFailedConnectionShowsItsReasonBeforeTheWindowCloses) {
     const auto shot = folder.path() / "failed.png";
     // The last frame before the game quits is the picture: the notice has been up 4 s by then.
     GameProcess game;
-    ASSERT_TRUE(
-        game.Start(xvfb,
-                   underX(SITEFALL_GAME_PATH,
-                          {"--server", "no-such-host.invalid:5055", "--width", "1000", "--height",
-                           "461", "--frames", "1000000", "--screenshot", shot.string()}),
-                   XEnvironment(folder.path()), folder.path(), "failed"));
+    ASSERT_TRUE(game.Start(
+        xvfb,
+        underX(SITEFALL_GAME_PATH,
+               {"--server", "no-such-host.invalid:5055", "--room", "Sitefall", "--width", "1000",
+                "--height", "461", "--frames", "1000000", "--screenshot", shot.string()}),
+        XEnvironment(folder.path()), folder.path(), "failed"));
     int rc = game.Wait(120);
     if (game.Stderr().find("No GL window") != std::string::npos)
         GTEST_SKIP() << "no GL on the virtual display: " << game.Stderr();
