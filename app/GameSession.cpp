@@ -21,12 +21,12 @@
 #include "match/RoomControllerTemplate.h"
 #include "platform/engine/Context.h"
 #include "platform/engine/Node.h"
+#include "platform/gui/Gui.h"
 #include "platform/input/Input.h"
 #include "platform/net/EmbeddedRelay.h"
 #include "platform/net/NetworkClient.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Screen.h"
-#include "platform/gui/Gui.h"
 #include "platform/ui/UiServices.h"
 #include "player/PlayerTemplate.h"
 #include "services/AudioManager.h"
@@ -182,6 +182,9 @@ bool GameSession::Begin(Context& context, GameOptions options) {
     directStart_ = options.directStart;
     if (!directStart_) {
         startScenes_.remoteRelay = !options.server.empty();
+        startScenes_.menuWindow = options.menuWindow;
+        if (options.menuLanguage >= 0)
+            context.prefs.SetInt("SelectedLanguages", options.menuLanguage);
         context.InstanceSlot<StartSceneSettings>() = &startScenes_;
         context.scenes.OnLoaded([this](const std::string&, int index) { SceneLoaded(index); });
         return context.scenes.Load(0);

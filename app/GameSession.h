@@ -32,6 +32,10 @@ struct GameOptions {
     float noticeSeconds = 0;
     // Straight into the match (flags named it), skipping the splash and the menus.
     bool directStart = true;
+    // From the menus: their language (0 English .. 6 Arabic, stored as the profile's; -1 the
+    // stored one) and a window to open at once ("profile", "options", "credits").
+    int menuLanguage = -1;
+    std::string menuWindow;
 };
 
 // What a run ended with; printed by --summary as one JSON line.

@@ -3,6 +3,7 @@
 
 #include "app/MenuPlay.h"
 #include "app/MenuWidgets.h"
+#include "app/StartScenes.h"
 #include "content/src/ClipFiles.h"
 #include "core/GameSettings.h"
 #include "lobby/ConnectingImage.h"
@@ -69,6 +70,10 @@ void MainMenuScreen::Play() {
 }
 
 void MainMenuScreen::Update() {
+    if (pending_ != Window::None && ++frames_ > 1) {
+        Open(pending_);
+        pending_ = Window::None;
+    }
     std::string failure = MenuPlayFailure(context());
     if (!failure.empty()) {
         // A Play that failed: say why for a while, and offer the menu again.
@@ -295,6 +300,11 @@ void BuildMenuScreen(Context& ctx) {
     screen->credits = credits;
     profile->SetEnabled(false);
     credits->SetEnabled(false);
+    if (const StartSceneSettings* s = ctx.InstanceSlot<StartSceneSettings>()) {
+        if (s->menuWindow == "profile") screen->OpenSoon(MainMenuScreen::Window::Profile);
+        if (s->menuWindow == "options") screen->OpenSoon(MainMenuScreen::Window::Options);
+        if (s->menuWindow == "credits") screen->OpenSoon(MainMenuScreen::Window::Credits);
+    }
 }
 
 }  // namespace sf::app

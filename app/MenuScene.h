@@ -33,12 +33,16 @@ public:
     Ref<Text> notice;
 
     void Open(Window window);
+    // Opens `window` once every window has started (a window switches itself off at start).
+    void OpenSoon(Window window) { pending_ = window; }
     void Play();
     void Update() override;
     Window open() const { return open_; }
 
 private:
     Window open_ = Window::None;
+    Window pending_ = Window::None;
+    int frames_ = 0;
     float noticeSeconds_ = 0;
 };
 

@@ -3,6 +3,8 @@
 // main menu (MenuScene.h) and a way back from the case screen until its shop exists.
 #pragma once
 
+#include <string>
+
 namespace sf {
 class Context;
 }
@@ -15,6 +17,8 @@ struct StartSceneSettings {
     bool remoteRelay = false;
     // Minimum system memory for the splash's check, in megabytes.
     int deviceMem = 1024;
+    // A menu window to open as soon as the menu shows: "profile", "options" or "credits".
+    std::string menuWindow;
 };
 
 // Registers the builders with the content scenes (once per process).

@@ -107,13 +107,17 @@ int main(int argc, char** argv) {
     int sampleLanguage = -1, samplePage = 0;
     CLI::Option* languageOption =
         app.add_option("--lang", sampleLanguage,
-                       "With --ui-sample: the game's windows in this language (0 English to 6 "
-                       "Arabic; arrow keys turn pages and change language)")
-            ->check(CLI::Range(0, 6))
-            ->needs(sampleFlag);
+                       "The menus' language, stored as the profile's (0 English to 6 Arabic); "
+                       "with --ui-sample: the game's windows in it (arrow keys turn pages and "
+                       "change language)")
+            ->check(CLI::Range(0, 6));
+    app.add_option("--menu-window", game.menuWindow,
+                   "Open this menu window as soon as the menu shows")
+        ->check(CLI::IsMember({"profile", "options", "credits"}));
     app.add_option("--page", samplePage, "With --ui-sample --lang: the page of windows (0 to 6)")
         ->check(CLI::Range(0, 6))
-        ->needs(languageOption);
+        ->needs(languageOption)
+        ->needs(sampleFlag);
     CLI11_PARSE(app, argc, argv);
 
     if (std::string problem = sf::app::CheckGameOptions(game); !problem.empty()) {
@@ -124,6 +128,7 @@ int main(int argc, char** argv) {
     game.directStart = false;
     for (const char* flag : {"--map", "--mode", "--room", "--team", "--name"})
         if (app.count(flag) > 0) game.directStart = true;
+    game.menuLanguage = sampleLanguage;
     sf::AppRunner runner(options);
     if (!runner.Start()) return 1;
     StopOnSignals(runner.context());

@@ -123,9 +123,10 @@ void OptionsSettings::DrawWindow(int) {
 
     sf::GUI::Label(sf::Rect(15, 100, 300, 30), Text("button84"));
     const int levels = static_cast<int>(availableQualities.size());
-    std::string level = selectedQuality >= 0 && selectedQuality < levels
-                            ? availableQualities[static_cast<size_t>(selectedQuality)]
-                            : "";
+    // The engine names its levels in English only: the level shows as its place among them,
+    // which reads the same in every language.
+    std::string level =
+        levels > 0 ? std::to_string(selectedQuality + 1) + " / " + std::to_string(levels) : "";
     StepQuality(settings::Stepper(sf::Rect(15, 130, 25, 25), sf::Rect(45, 130, 175, 25),
                                   sf::Rect(225, 130, 25, 25), selectedQuality, levels, level));
 
