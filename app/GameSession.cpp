@@ -93,6 +93,9 @@ void AddUi(Context& context) {
     if (input && screen && renderer) AddUiServices(context, *input, *screen, renderer->canvas());
 }
 
+// The splash's timeline and the loading scene's delay before the menu loads.
+constexpr double kDesignedStartSeconds = 5.0 + 0.15;
+
 // Fixed scenes have build indexes 0 to 3; maps are loaded by name.
 bool IsMenuScene(int buildIndex) {
     return buildIndex >= 0 && buildIndex <= 3;
@@ -183,6 +186,7 @@ bool GameSession::Begin(Context& context, GameOptions options) {
     if (!directStart_) {
         startScenes_.remoteRelay = !options.server.empty();
         startScenes_.menuWindow = options.menuWindow;
+        launched_ = options.launched;
         if (options.menuLanguage >= 0)
             context.prefs.SetInt("SelectedLanguages", options.menuLanguage);
         context.InstanceSlot<StartSceneSettings>() = &startScenes_;
@@ -208,6 +212,15 @@ void GameSession::SceneLoaded(int buildIndex) {
     Context& context = *context_;
     AudioManager* audio = AudioManager::instance();
     DesktopControls* controls = context.world.FindComponent<DesktopControls>();
+    if (buildIndex == 2 && !menuTimed_) {
+        // The splash and loading scenes wait on purpose (5 s, then 0.15 s); the rest is cost.
+        menuTimed_ = true;
+        double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - launched_).count();
+        context.log.Info("sitefall: the menu is up " + std::to_string(seconds) +
+                         " s after launch, " + std::to_string(seconds - kDesignedStartSeconds) +
+                         " s beyond the splash and loading waits");
+    }
     if (IsMenuScene(buildIndex)) {
         if (audio && buildIndex > 0) audio->StartMusic();
         if (controls) {

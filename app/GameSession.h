@@ -3,6 +3,7 @@
 // the direct start into a match. Also reads back what happened, for the exit summary.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,8 @@ struct GameOptions {
     // stored one) and a window to open at once ("profile", "options", "credits").
     int menuLanguage = -1;
     std::string menuWindow;
+    // When the program started, for the log line that times the way to the menu.
+    std::chrono::steady_clock::time_point launched = std::chrono::steady_clock::now();
 };
 
 // What a run ended with; printed by --summary as one JSON line.
@@ -103,6 +106,8 @@ private:
     sf::Ref<DirectMatchStart> start_;
     bool directStart_ = true;
     StartSceneSettings startScenes_;
+    std::chrono::steady_clock::time_point launched_;
+    bool menuTimed_ = false;
 };
 
 // Registers the scenes and templates the game is made of (process-wide; repeat calls are

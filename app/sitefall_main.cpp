@@ -7,6 +7,7 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 
@@ -65,6 +66,7 @@ const CLI::Validator kPngPath(
 }  // namespace
 
 int main(int argc, char** argv) {
+    const auto launched = std::chrono::steady_clock::now();
     CLI::App app{"Sitefall: a team shooter for phones and the desktop"};
     sf::AppOptions options;
     sf::app::GameOptions game;
@@ -129,6 +131,7 @@ int main(int argc, char** argv) {
     for (const char* flag : {"--map", "--mode", "--room", "--team", "--name"})
         if (app.count(flag) > 0) game.directStart = true;
     game.menuLanguage = sampleLanguage;
+    game.launched = launched;
     sf::AppRunner runner(options);
     if (!runner.Start()) return 1;
     StopOnSignals(runner.context());

@@ -107,6 +107,13 @@ TEST_F(AudioManagerTest, EmptyPlaylistPlaysNothingAndMusicSwitchMutes) {
     EXPECT_EQ(Playing(), "");
     EXPECT_FALSE(manager->musicRunning());
 
+    // A track with no samples ends at once: the routine must still wait a frame between
+    // tracks, or this would never return.
+    Make({Tone("empty", 0)});
+    manager->StartMusic();
+    Seconds(0.3f);
+    EXPECT_TRUE(manager->musicRunning());
+
     Make({Tone("long", 30)});
     manager->StartMusic();
     Seconds(0.5f);
