@@ -15,6 +15,7 @@
 #include "platform/engine/Context.h"
 #include "platform/engine/Node.h"
 #include "platform/engine/Time.h"
+#include "platform/input/Input.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Shadow.h"
@@ -62,6 +63,9 @@ void MainMenuScreen::Open(Window window) {
     if (OptionsSettings* o = options.Get()) o->SetEnabled(window == Window::Options);
     if (CreditsWindow* c = credits.Get()) c->SetEnabled(window == Window::Credits);
     if (Node* s = shade.Get()) s->SetActive(window != Window::None);
+    // Back on at the next frame, so the Escape that closed a window does not also ask to quit.
+    if (window != Window::None)
+        if (ApplicationFunctions* q = quitting.Get()) q->SetEnabled(false);
 }
 
 void MainMenuScreen::Play() {
@@ -70,6 +74,10 @@ void MainMenuScreen::Play() {
 }
 
 void MainMenuScreen::Update() {
+    ApplicationFunctions* q = quitting.Get();
+    if (q && !q->enabled() && open_ == Window::None) q->SetEnabled(true);
+    Input* input = context().GetService<Input>();
+    if (open_ != Window::None && input && input->backPressed()) Open(Window::None);
     if (pending_ != Window::None && ++frames_ > 1) {
         Open(pending_);
         pending_ = Window::None;
@@ -273,6 +281,7 @@ void BuildMenuScreen(Context& ctx) {
     screens->ChangeUI(0, false);
     app->mainUIManager = screens;
     app->quitWarningUI = quit;
+    screen->quitting = app;
 
     // The windows over the menu, each switched on by the screen.
     auto toMain = open(MainMenuScreen::Window::None);

@@ -13,6 +13,7 @@ class Context;
 class Node;
 class Text;
 }  // namespace sf
+class ApplicationFunctions;
 class CreditsWindow;
 class OptionsSettings;
 class ProfileWindow;
@@ -31,6 +32,8 @@ public:
     Ref<Node> shade;
     Ref<Node> connecting;
     Ref<Text> notice;
+    // The quit question waits while a window is open: Escape closes the window first.
+    Ref<ApplicationFunctions> quitting;
 
     void Open(Window window);
     // Opens `window` once every window has started (a window switches itself off at start).

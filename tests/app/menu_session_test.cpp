@@ -1,6 +1,7 @@
 // The game's start through the menus in one process: the splash and loading lead to the menu
 // with its music, the menu's Play reaches a match on the embedded relay (with the desktop
-// controls and no menu music there), and a menu window opens over a shaded menu.
+// controls and no menu music there), a menu window opens over a shaded menu, and Escape
+// closes a window before it asks to quit.
 #include <gtest/gtest.h>
 
 #include "app/GameSession.h"
@@ -12,6 +13,7 @@
 #include "platform/engine/Node.h"
 #include "platform/input/Input.h"
 #include "platform/input/ScriptedInput.h"
+#include "services/ApplicationFunctions.h"
 #include "services/AudioManager.h"
 #include "settings/OptionsSettings.h"
 #include "tests/harness/Harness.h"
@@ -21,9 +23,12 @@ namespace {
 
 TEST(MenuSession, FromTheSplashThroughTheMenuIntoAMatch) {
     app::GameSession session;
+    ScriptedInput* keys = nullptr;
     Harness h(1, [&](Context& c, int) {
         c.log.SetEcho(false);
-        c.AddService<Input>(std::make_unique<ScriptedInput>());
+        auto source = std::make_unique<ScriptedInput>();
+        keys = source.get();
+        c.AddService<Input>(std::move(source));
         c.prefs.SetString("PlayerName", "Ann");
         app::GameOptions o;
         o.directStart = false;
@@ -49,6 +54,27 @@ TEST(MenuSession, FromTheSplashThroughTheMenuIntoAMatch) {
     screen->options->Close();
     EXPECT_FALSE(screen->options->enabled());
     EXPECT_FALSE(screen->shade->activeSelf());
+
+    // Escape closes an open window first; only the next one asks to quit.
+    ASSERT_NE(screen->quitting.Get(), nullptr);
+    Node* question = screen->quitting->quitWarningUI.Get();
+    ASSERT_NE(question, nullptr);
+    auto escape = [&] {
+        keys->PressKey(Key::Escape);
+        h.Step();
+        keys->ReleaseKey(Key::Escape);
+        h.Step();
+    };
+    screen->Open(app::MainMenuScreen::Window::Profile);
+    h.Step();
+    escape();
+    EXPECT_EQ(screen->open(), app::MainMenuScreen::Window::None);
+    EXPECT_FALSE(question->activeSelf());
+    escape();
+    EXPECT_TRUE(question->activeSelf());
+    EXPECT_FALSE(c.quitRequested);
+    escape();
+    EXPECT_FALSE(question->activeSelf());
 
     screen->Play();
     ASSERT_TRUE(h.StepUntil([&] { return session.Summary(c).spawned; }, 60 * 20))
