@@ -4,6 +4,7 @@
 #include "app/MenuPlay.h"
 #include "app/MenuWidgets.h"
 #include "app/StartScenes.h"
+#include "cases/CurrencyManager.h"
 #include "content/src/ClipFiles.h"
 #include "core/GameSettings.h"
 #include "lobby/ConnectingImage.h"
@@ -74,6 +75,12 @@ void MainMenuScreen::Play() {
 }
 
 void MainMenuScreen::Update() {
+    if (Text* t = coins.Get()) {
+        // The balance as the case shop charges it, in whole coins.
+        CurrencyManager* money = CurrencyManager::instance();
+        std::string shown = money ? std::to_string(static_cast<long>(money->normalCurrency)) : "";
+        if (shown != t->text) t->text = std::move(shown);
+    }
     ApplicationFunctions* q = quitting.Get();
     if (q && !q->enabled() && open_ == Window::None) q->SetEnabled(true);
     Input* input = context().GetService<Input>();
@@ -184,8 +191,12 @@ void BuildMenuScreen(Context& ctx) {
         MakeButton(ctx, "CasesButton", main, Centre(163, 76, 166, 76), kMenuButton, [menuRef] {
             if (MenuButtons* m = menuRef.Get()) m->CaseOnn();
         });
-    AddPicture(Element(ctx, "Icon", cases, Centre(0, 0, 64, 64)),
+    AddPicture(Element(ctx, "Icon", cases, Centre(-34, 0, 64, 64)),
                MenuPicture("icons/case_starter.png", log));
+    AddPicture(Element(ctx, "CoinIcon", cases, Centre(22, 0, 22, 22)),
+               MenuPicture("hud_cash.png", log), kMenuAccent);
+    screen->coins = AddLabel(Element(ctx, "Coins", cases, Centre(56, 0, 48, 26)), "", 17,
+                             TextAnchor::MiddleLeft, kMenuAccent);
     Node* soundOn =
         MakeButton(ctx, "SoundOn", main, Centre(337, 76, 166, 76), kMenuButton, [menuRef] {
             if (MenuButtons* m = menuRef.Get()) m->FalseSounds();

@@ -32,6 +32,8 @@ public:
     Ref<Node> shade;
     Ref<Node> connecting;
     Ref<Text> notice;
+    // The coin balance on the cases tile.
+    Ref<Text> coins;
     // The quit question waits while a window is open: Escape closes the window first.
     Ref<ApplicationFunctions> quitting;
 
