@@ -4,13 +4,17 @@
 
 #include <string>
 
+#include "lobby/ConnectingImage.h"
 #include "lobby/MenuButtons.h"
 #include "lobby/PlayerNameRules.h"
 #include "lobby/ProfileWindow.h"
+#include "lobby/QuitOnEscapeOrBack.h"
 #include "lobby/SplashFade.h"
 #include "lobby/levelLoader.h"
 #include "platform/device/Device.h"
 #include "platform/engine/Node.h"
+#include "platform/input/Input.h"
+#include "platform/input/ScriptedInput.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Slider.h"
@@ -185,6 +189,41 @@ TEST_F(PanelTest, CasesLoadTheCaseScreenAfterTheFade) {
     EXPECT_NE(ctx->scenes.activeName(), "CaseScreen");
     Seconds(0.15f);
     EXPECT_EQ(ctx->scenes.activeName(), "CaseScreen");
+}
+
+TEST_F(StartTest, TheQuitKeyQuitsOrAsksAndIgnoresTheEscapeThatFreesThePointer) {
+    auto source = std::make_unique<ScriptedInput>();
+    ScriptedInput* keys = source.get();
+    Input& input = ctx->AddService<Input>(std::move(source));
+    auto* quit = ctx->world.CreateNode("Quit")->AddComponent<QuitOnEscapeOrBack>();
+    auto escape = [&] {
+        keys->PressKey(Key::Escape);
+        runner->Step(0.02f);
+        keys->ReleaseKey(Key::Escape);
+        runner->Step(0.02f);
+    };
+    int asked = 0;
+    quit->askFirst = [&] { ++asked; };
+    input.SetPointerCapture(true);
+    escape();
+    EXPECT_EQ(asked, 0);
+    input.SetPointerCapture(false);
+    escape();
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(ctx->quitRequested);
+    quit->askFirst = nullptr;
+    escape();
+    EXPECT_TRUE(ctx->quitRequested);
+}
+
+TEST_F(StartTest, TheConnectingPictureTurnsClockwiseWhileAllowed) {
+    auto* picture = ctx->world.CreateNode("Spinner")->AddComponent<ConnectingImage>();
+    runner->Step(0.0f);
+    Seconds(1.0f);
+    EXPECT_NEAR(picture->node()->localRotation().eulerAngles().z, 350, 0.5f) << "-10 degrees";
+    picture->canRotate = false;
+    Seconds(1.0f);
+    EXPECT_NEAR(picture->node()->localRotation().eulerAngles().z, 350, 0.5f);
 }
 
 TEST(PlayerNameRules, NamesAreTrimmedAndChecked) {
