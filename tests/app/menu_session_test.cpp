@@ -16,6 +16,7 @@
 #include "services/ApplicationFunctions.h"
 #include "services/AudioManager.h"
 #include "settings/OptionsSettings.h"
+#include "settings/xmlReader.h"
 #include "tests/harness/Harness.h"
 
 namespace sf::test {
@@ -47,6 +48,16 @@ TEST(MenuSession, FromTheSplashThroughTheMenuIntoAMatch) {
     EXPECT_EQ(c.world.FindComponent<DesktopControls>(), nullptr) << "the menu keeps the pointer";
     EXPECT_EQ(screen->profile->playerName, "Ann");
     EXPECT_FALSE(screen->options->enabled());
+
+    // The menu's texts follow the stored language; one the table lacks reads as English.
+    xmlReader* texts = screen->profile->xml.Get();
+    ASSERT_NE(texts, nullptr);
+    c.prefs.SetInt("SelectedLanguages", 3);
+    h.Step();
+    EXPECT_EQ(texts->currentLanguage, 3);
+    c.prefs.SetInt("SelectedLanguages", 42);
+    h.Step();
+    EXPECT_EQ(texts->currentLanguage, 0);
 
     screen->Open(app::MainMenuScreen::Window::Options);
     EXPECT_TRUE(screen->options->enabled());
