@@ -7,6 +7,7 @@
 
 #include "app/GameSessionManagers.h"
 #include "app/GameSessionNotice.h"
+#include "app/StartScenes.h"
 #include "bots/BotTemplates.h"
 #include "content/src/ContentFiles.h"
 #include "content/src/ContentScenes.h"
@@ -16,13 +17,19 @@
 #include "effects/EffectTemplates.h"
 #include "hud/DesktopControls.h"
 #include "lobby/ConnectMenu.h"
+#include "lobby/PlayerNameRules.h"
 #include "match/RoomControllerTemplate.h"
 #include "platform/engine/Context.h"
 #include "platform/engine/Node.h"
+#include "platform/gui/Gui.h"
 #include "platform/input/Input.h"
 #include "platform/net/EmbeddedRelay.h"
 #include "platform/net/NetworkClient.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Screen.h"
+#include "platform/ui/UiServices.h"
 #include "player/PlayerTemplate.h"
+#include "services/AudioManager.h"
 #include "settings/SetupGUIStyles.h"
 #include "weapons/BombTemplates.h"
 #include "weapons/GrenadeSpotTemplate.h"
@@ -78,6 +85,23 @@ void AddDesktopControls(Context& context, int fireFromFrame) {
     };
 }
 
+// Both UI toolkits, once: the menus draw with them, and so do the players' name labels.
+void AddUi(Context& context) {
+    if (context.GetService<Gui>()) return;
+    Input* input = context.GetService<Input>();
+    Screen* screen = context.GetService<Screen>();
+    Renderer* renderer = context.GetService<Renderer>();
+    if (input && screen && renderer) AddUiServices(context, *input, *screen, renderer->canvas());
+}
+
+// The splash's timeline and the loading scene's delay before the menu loads.
+constexpr double kDesignedStartSeconds = 5.0 + 0.15;
+
+// Fixed scenes have build indexes 0 to 3; maps are loaded by name.
+bool IsMenuScene(int buildIndex) {
+    return buildIndex >= 0 && buildIndex <= 3;
+}
+
 // "HOST:PORT" with a port from 1 to 65535.
 bool IsServerAddress(const std::string& server) {
     auto colon = server.rfind(':');
@@ -98,7 +122,9 @@ std::string MatchMapList() {
 }
 
 std::string CheckGameOptions(const GameOptions& o) {
-    if (std::string e = CheckName("The player name", o.playerName, true); !e.empty()) return e;
+    std::string why;
+    if (!o.playerName.empty() && !CleanPlayerName(o.playerName, &why))
+        return "The player name: " + why;
     if (std::string e = CheckName("The room name", o.roomName, false); !e.empty()) return e;
     const auto& maps = content::MatchMapNames();
     if (!o.mapName.empty() && std::find(maps.begin(), maps.end(), o.mapName) == maps.end())
@@ -113,6 +139,7 @@ std::string CheckGameOptions(const GameOptions& o) {
 
 void RegisterGameContent() {
     content::RegisterContentScenes();
+    RegisterStartScenes();
     RegisterPlayerTemplate();
     RegisterRoomControllerTemplate();
     RegisterBotTemplates();
@@ -133,11 +160,11 @@ bool GameSession::Begin(Context& context, GameOptions options) {
         context.log.Error("No map named " + options.mapName);
         return false;
     }
+    if (auto typed = CleanPlayerName(options.playerName)) options.playerName = *typed;
     if (options.playerName.empty()) {
         // The stored profile name, when it is one the profile window could have written.
-        std::string stored = context.prefs.GetString("PlayerName");
-        bool usable = !stored.empty() && CheckName("", stored, false).empty();
-        options.playerName = usable ? stored : "Player";
+        auto stored = CleanPlayerName(context.prefs.GetString("PlayerName"));
+        options.playerName = stored ? *stored : "Player";
     }
 
     AddMetaGameManagers(context);
@@ -155,6 +182,18 @@ bool GameSession::Begin(Context& context, GameOptions options) {
         return false;
     }
     net_->AddListener(this);
+    AddUi(context);
+    directStart_ = options.directStart;
+    if (!directStart_) {
+        startScenes_.remoteRelay = !options.server.empty();
+        startScenes_.menuWindow = options.menuWindow;
+        launched_ = options.launched;
+        if (options.menuLanguage >= 0)
+            context.prefs.SetInt("SelectedLanguages", options.menuLanguage);
+        context.InstanceSlot<StartSceneSettings>() = &startScenes_;
+        context.scenes.OnLoaded([this](const std::string&, int index) { SceneLoaded(index); });
+        return context.scenes.Load(0);
+    }
     AddDesktopControls(context, options.fireFromFrame);
     direct_.playerName = options.playerName;
     direct_.roomName = options.roomName;
@@ -165,10 +204,45 @@ bool GameSession::Begin(Context& context, GameOptions options) {
     return start_.Get() != nullptr;
 }
 
+DirectMatchStart* GameSession::Starter() const {
+    if (DirectMatchStart* start = start_.Get()) return start;
+    return context_ ? context_->world.FindComponent<DirectMatchStart>() : nullptr;
+}
+
+void GameSession::SceneLoaded(int buildIndex) {
+    Context& context = *context_;
+    AudioManager* audio = AudioManager::instance();
+    DesktopControls* controls = context.world.FindComponent<DesktopControls>();
+    if (buildIndex == 2 && !menuTimed_) {
+        // The splash and loading scenes wait on purpose (5 s, then 0.15 s); the rest is cost.
+        menuTimed_ = true;
+        double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - launched_).count();
+        context.log.Info("sitefall: the menu is up " + std::to_string(seconds) +
+                         " s after launch, " + std::to_string(seconds - kDesignedStartSeconds) +
+                         " s beyond the splash and loading waits");
+    }
+    if (IsMenuScene(buildIndex)) {
+        if (audio && buildIndex > 0) audio->StartMusic();
+        if (controls) {
+            // The menus need the pointer back, as a finger.
+            context.world.Destroy(controls->node());
+            if (Input* input = context.GetService<Input>()) {
+                input->SetPointerCapture(false);
+                input->SetMouseAsTouch(true);
+            }
+        }
+        return;
+    }
+    if (audio) audio->StopMusic();
+    if (!controls) AddDesktopControls(context, -1);
+}
+
 MatchSummary GameSession::Summary(Context& context) const {
     MatchSummary s;
     s.frames = context.time.frameCount();
-    s.spawned = start_ && start_->spawned;
+    DirectMatchStart* start = Starter();
+    s.spawned = start && start->spawned;
     s.scene = context.scenes.activeName();
     s.failure = failure_;
     if (ConnectMenu* lobby = ConnectMenu::Instance(); lobby && s.failure.empty())
@@ -203,6 +277,12 @@ void GameSession::OnPlayerJoined(const NetPlayer& player) {
 }
 
 void GameSession::Quit(const std::string& why) {
+    if (!directStart_) {
+        // The menu shows it and offers another try.
+        context_->log.Warning("sitefall: " + why);
+        GameSettings::Get().errorText = why;
+        return;
+    }
     // The first failure is the cause; what follows from it adds nothing.
     if (!failure_.empty()) return;
     failure_ = why;
@@ -223,6 +303,8 @@ void GameSession::OnConnectionFail() {
 void GameSession::OnLeftRoom() {
     // A lost connection leaves the room first; its own notice follows and says more.
     if (!net_->connected()) return;
+    // From the menus, leaving a room goes back to them.
+    if (!directStart_) return;
     ConnectMenu* lobby = ConnectMenu::Instance();
     std::string why = lobby && !lobby->lastFailure.empty() ? ": " + lobby->lastFailure : "";
     Quit("left the room" + why);

@@ -3,9 +3,11 @@
 // the direct start into a match. Also reads back what happened, for the exit summary.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
+#include "app/StartScenes.h"
 #include "lobby/DirectMatchStart.h"
 #include "platform/engine/Object.h"
 #include "platform/net/NetworkListener.h"
@@ -31,6 +33,14 @@ struct GameOptions {
     float noticeSeconds = 0;
     // Holds the fire button from this frame on (scripted runs); below 0: never.
     int fireFromFrame = -1;
+    // Straight into the match (flags named it), skipping the splash and the menus.
+    bool directStart = true;
+    // From the menus: their language (0 English .. 6 Arabic, stored as the profile's; -1 the
+    // stored one) and a window to open at once ("profile", "options", "credits").
+    int menuLanguage = -1;
+    std::string menuWindow;
+    // When the program started, for the log line that times the way to the menu.
+    std::chrono::steady_clock::time_point launched = std::chrono::steady_clock::now();
 };
 
 // What a run ended with; printed by --summary as one JSON line.
@@ -81,8 +91,11 @@ public:
 
 private:
     void Saw(const NetPlayer& player);
-    // Until the menus can offer another try, a failure ends the run.
+    // A direct start ends the run on a failure; from the menus the menu shows it instead.
     void Quit(const std::string& why);
+    // From the menus: music in the menu scenes, desktop controls in the match.
+    void SceneLoaded(int buildIndex);
+    DirectMatchStart* Starter() const;
 
     Context* context_ = nullptr;
     std::string relay_;
@@ -93,6 +106,10 @@ private:
     std::vector<std::pair<int, std::string>> seen_;
     DirectMatchOptions direct_;
     sf::Ref<DirectMatchStart> start_;
+    bool directStart_ = true;
+    StartSceneSettings startScenes_;
+    std::chrono::steady_clock::time_point launched_;
+    bool menuTimed_ = false;
 };
 
 // Registers the scenes and templates the game is made of (process-wide; repeat calls are

@@ -42,7 +42,7 @@ Node* AddMetaGameManagers(Context& context) {
     // Every manager registers at Awake, so all are there when the save manager starts.
     context.world.SuspendAwake();
     node->AddComponent<ADManager>();
-    node->AddComponent<AudioManager>();
+    LoadShippedAudio(*node->AddComponent<AudioManager>(), context.log);
     node->AddComponent<RarityManager>()->raritys = std::move(catalogue.raritys);
     node->AddComponent<CaseManager>()->casesData = std::move(catalogue.cases);
     if (haveCatalogue)

@@ -1,11 +1,13 @@
-// The game executable: reads the command line, starts the device and the direct match start
-// (the menus will use the same path), runs the frame loop and, when asked, prints a summary.
+// The game executable: reads the command line, starts the device at the splash (or, when the
+// flags name a match, straight into it), runs the frame loop and, when asked, prints a summary.
 // Exit codes: 0 a run that ended normally (a closed window, Ctrl+C, SIGTERM, the frame count),
-// 1 a start that failed, 2 or CLI11's codes for refused options, 3 a --frames run that never
-// entered the match, 4 a relay that could not be reached, was lost or refused the room.
+// 1 a start that failed, 2 or CLI11's codes for refused options, 3 a --frames run of a direct
+// start that never entered the match, 4 a direct start whose relay could not be reached, was
+// lost or refused the room.
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 
@@ -64,6 +66,7 @@ const CLI::Validator kPngPath(
 }  // namespace
 
 int main(int argc, char** argv) {
+    const auto launched = std::chrono::steady_clock::now();
     CLI::App app{"Sitefall: a team shooter for phones and the desktop"};
     sf::AppOptions options;
     sf::app::GameOptions game;
@@ -97,8 +100,8 @@ int main(int argc, char** argv) {
                    "Write frame N (--frames, default 1) as a PNG file and quit")
         ->check(kPngPath);
     app.add_flag("--summary", summary,
-                 "At exit print one JSON line: room, map, mode, our player number and team, "
-                 "the players' names, whether we spawned, frames run");
+                 "At exit print one JSON line: room, map, mode, the scene we ended in, our player "
+                 "number and team, the players' names, whether we spawned, frames run");
     app.add_option("--width", options.width, "Window width in pixels")->check(CLI::Range(1, 16384));
     app.add_option("--height", options.height, "Window height in pixels")
         ->check(CLI::Range(1, 16384));
@@ -109,19 +112,29 @@ int main(int argc, char** argv) {
     int sampleLanguage = -1, samplePage = 0;
     CLI::Option* languageOption =
         app.add_option("--lang", sampleLanguage,
-                       "With --ui-sample: the game's windows in this language (0 English to 6 "
-                       "Arabic; arrow keys turn pages and change language)")
-            ->check(CLI::Range(0, 6))
-            ->needs(sampleFlag);
+                       "The menus' language, stored as the profile's (0 English to 6 Arabic); "
+                       "with --ui-sample: the game's windows in it (arrow keys turn pages and "
+                       "change language)")
+            ->check(CLI::Range(0, 6));
+    app.add_option("--menu-window", game.menuWindow,
+                   "Open this menu window as soon as the menu shows")
+        ->check(CLI::IsMember({"profile", "options", "credits"}));
     app.add_option("--page", samplePage, "With --ui-sample --lang: the page of windows (0 to 6)")
         ->check(CLI::Range(0, 6))
-        ->needs(languageOption);
+        ->needs(languageOption)
+        ->needs(sampleFlag);
     CLI11_PARSE(app, argc, argv);
 
     if (std::string problem = sf::app::CheckGameOptions(game); !problem.empty()) {
         std::fprintf(stderr, "sitefall: %s\n", problem.c_str());
         return 2;
     }
+    // Any flag that names the match skips the menus.
+    game.directStart = false;
+    for (const char* flag : {"--map", "--mode", "--room", "--team", "--name"})
+        if (app.count(flag) > 0) game.directStart = true;
+    game.menuLanguage = sampleLanguage;
+    game.launched = launched;
     sf::AppRunner runner(options);
     if (!runner.Start()) return 1;
     StopOnSignals(runner.context());
@@ -148,7 +161,7 @@ int main(int argc, char** argv) {
     if (!begun) return 1;
     if (!session.failure().empty()) return 4;
     // A run of a set length is a scripted match start: ending outside the room is a failure.
-    if (code == 0 && options.frames > 0 && !result.inRoom && !g_stopSignal) {
+    if (game.directStart && code == 0 && options.frames > 0 && !result.inRoom && !g_stopSignal) {
         context.log.Error("sitefall: the match was not entered within " +
                           std::to_string(options.frames) + " frames");
         return 3;

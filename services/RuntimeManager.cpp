@@ -2,6 +2,7 @@
 #include "services/RuntimeManager.h"
 
 #include "platform/engine/Node.h"
+#include "services/UIManager.h"
 
 void RuntimeManager::Awake() {
     // There is no authoring editor to run inside: only the demo switch stops it.
@@ -15,4 +16,6 @@ void RuntimeManager::Awake() {
     }
     if ((mobilePlatform || webPlatform) && videoSettingsButton)
         videoSettingsButton->SetActive(false);
+    if (mainUIManager && !mainUIManager->uiObjects.empty())
+        mainUIManager->uiObjects.front().uiGameObject = mainMenu_;
 }

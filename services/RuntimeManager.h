@@ -1,10 +1,11 @@
 // Picks the main menu for the platform when the menu scene is created: the touch menu on
-// phones, the keyboard-and-mouse menu elsewhere, and hides the video settings button where
-// the platform fixes the video mode.
+// phones, the keyboard-and-mouse menu elsewhere, hides the video settings button where the
+// platform fixes the video mode, and makes the chosen menu the first screen of the switcher.
 #pragma once
 
 #include "platform/engine/Component.h"
 
+class UIManager;
 namespace sf {
 class Node;
 }
@@ -14,6 +15,8 @@ public:
     sf::Node* normalMainMenu = nullptr;
     sf::Node* noMobileMainMenu = nullptr;
     sf::Node* videoSettingsButton = nullptr;
+    // The menu's screen switcher; its screen 0 becomes the chosen menu.
+    UIManager* mainUIManager = nullptr;
     // Turns the component off (scene setting).
     bool demo = false;
 

@@ -153,6 +153,8 @@ TEST(GameProcess, RefusedOptionsEndWithAnErrorThatNamesWhatIsAllowed) {
         {"name too long", {"--name", "AVeryLongPlayerName"}, 2, "longer than 13"},
         {"room name too long", {"--room", "AVeryLongRoomName"}, 2, "longer than 13 characters"},
         {"name with a control character", {"--name", "Ann\nBob"}, 2, "control characters"},
+        {"name with markup", {"--name", "<b>Ann</b>"}, 2, "'<' or '>'"},
+        {"name of spaces only", {"--name", "   "}, 2, "name is empty"},
         {"empty room name", {"--room", ""}, 2, "room name is empty"},
         {"server without a port", {"--server", "localhost"}, 2, "HOST:PORT"},
         {"server port out of range", {"--server", "127.0.0.1:70000"}, 2, "1 to 65535"},
@@ -168,6 +170,17 @@ TEST(GameProcess, RefusedOptionsEndWithAnErrorThatNamesWhatIsAllowed) {
         EXPECT_EQ(rc, c.exitCode) << game.Stderr();
         EXPECT_NE(game.Stderr().find(c.inStderr), std::string::npos) << game.Stderr();
     }
+}
+
+TEST(GameProcess, WithoutMatchFlagsTheRunStartsAtTheSplashAndEndsInTheMenu) {
+    TempFolder folder;
+    GameProcess game;
+    ASSERT_TRUE(game.Start(SITEFALL_GAME_PATH, {"--headless", "--frames", "600", "--summary"},
+                           IsolatedEnvironment(folder.path()), folder.path(), "menu"));
+    EXPECT_EQ(game.Wait(kProcessSeconds), 0) << game.Stderr();
+    nlohmann::json s = ParseSummary(game);
+    EXPECT_EQ(s.value("scene", ""), "Menu") << s.dump();
+    EXPECT_TRUE(s["room"].is_null());
 }
 
 TEST(GameProcess, HelpNamesTheMapsAndTheNameLimits) {
@@ -211,9 +224,10 @@ TEST(GameProcess, ARelayThatCannotBeReachedOrIsLostEndsTheRunWithAMessage) {
         SCOPED_TRACE(c.what);
         GameProcess game;
         // No --frames: the run must end on its own.
-        ASSERT_TRUE(game.Start(SITEFALL_GAME_PATH,
-                               {"--headless", "--summary", "--server", c.server},
-                               IsolatedEnvironment(folder.path()), folder.path(), "relay"));
+        ASSERT_TRUE(
+            game.Start(SITEFALL_GAME_PATH,
+                       {"--headless", "--summary", "--server", c.server, "--room", "Sitefall"},
+                       IsolatedEnvironment(folder.path()), folder.path(), "relay"));
         if (c.loseItMidMatch) {
             ASSERT_TRUE(game.WaitForStderr("joined room", kProcessSeconds)) << game.Stderr();
             // Alone in a bomb game the player spawns half a second after joining.
@@ -235,7 +249,8 @@ TEST(GameProcess, CtrlCAndSigtermEndTheRunWithItsSummary) {
     for (int signal : {SIGINT, SIGTERM}) {
         SCOPED_TRACE(signal);
         GameProcess game;
-        ASSERT_TRUE(game.Start(SITEFALL_GAME_PATH, {"--headless", "--summary"},
+        ASSERT_TRUE(game.Start(SITEFALL_GAME_PATH,
+                               {"--headless", "--summary", "--room", "Sitefall"},
                                IsolatedEnvironment(folder.path()), folder.path(), "signal"));
         ASSERT_TRUE(game.WaitForStderr("joined room", kProcessSeconds)) << game.Stderr();
         ASSERT_TRUE(game.Signal(signal));

@@ -1,6 +1,7 @@
 // Under a virtual X server: after the direct start the picture is the spawned player's view
 // of the map, a real picture (many colours) and not the overview camera's one; a connection
-// that fails shows its reason in the window before the game quits.
+// that fails shows its reason in the window before the game quits; the main menu shows its
+// Play button, and a window opens over it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -91,12 +92,12 @@ TEST(GameScreenshot, AFailedConnectionShowsItsReasonBeforeTheWindowCloses) {
     const auto shot = folder.path() / "failed.png";
     // The last frame before the game quits is the picture: the notice has been up 4 s by then.
     GameProcess game;
-    ASSERT_TRUE(
-        game.Start(xvfb,
-                   underX(SITEFALL_GAME_PATH,
-                          {"--server", "no-such-host.invalid:5055", "--width", "1000", "--height",
-                           "461", "--frames", "1000000", "--screenshot", shot.string()}),
-                   XEnvironment(folder.path()), folder.path(), "failed"));
+    ASSERT_TRUE(game.Start(
+        xvfb,
+        underX(SITEFALL_GAME_PATH,
+               {"--server", "no-such-host.invalid:5055", "--room", "Sitefall", "--width", "1000",
+                "--height", "461", "--frames", "1000000", "--screenshot", shot.string()}),
+        XEnvironment(folder.path()), folder.path(), "failed"));
     int rc = game.Wait(120);
     if (game.Stderr().find("No GL window") != std::string::npos)
         GTEST_SKIP() << "no GL on the virtual display: " << game.Stderr();
@@ -115,6 +116,50 @@ TEST(GameScreenshot, AFailedConnectionShowsItsReasonBeforeTheWindowCloses) {
     EXPECT_GT(brightness(picture->width() / 2, picture->height() / 2 + 60), 30) << "the box";
     EXPECT_LT(brightness(4, 4), 30) << "around it the window is empty";
     EXPECT_GT(letters, 500) << "the reason is written in the box";
+}
+
+}  // namespace
+}  // namespace sf::test
+
+namespace sf::test {
+namespace {
+
+// The main menu at a phone's 1000 x 461: the big yellow Play button sits right of the middle;
+// with the options window open the menu behind it is shaded and the window lies in the middle.
+TEST(GameScreenshot, TheMenuShowsItsPlayButtonAndAWindowOverAShadedMenu) {
+    if (!HasProgram("xvfb-run"))
+        GTEST_SKIP() << "xvfb-run is not installed: no X display to take the screenshot on";
+    TempFolder folder;
+    auto shoot = [&](const std::string& stem, std::vector<std::string> extra) {
+        const auto shot = folder.path() / (stem + ".png");
+        std::vector<std::string> args = {"--width",      "1000",        "--height",
+                                         "461",          "--frames",    "345",
+                                         "--screenshot", shot.string(), "--summary"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        GameProcess game;
+        EXPECT_TRUE(game.Start(xvfb, underX(SITEFALL_GAME_PATH, args), XEnvironment(folder.path()),
+                               folder.path(), stem));
+        int rc = game.Wait(120);
+        if (game.Stderr().find("No GL window") != std::string::npos)
+            return std::shared_ptr<Texture>();
+        EXPECT_EQ(rc, 0) << game.Stderr();
+        EXPECT_NE(game.Stdout().find("\"scene\":\"Menu\""), std::string::npos) << game.Stdout();
+        return ReadPng(shot, stem);
+    };
+    auto menu = shoot("menu", {});
+    if (!menu) GTEST_SKIP() << "no GL on the virtual display";
+    ASSERT_EQ(menu->width(), 1000);
+    // Centre of the Play button: yellow (strong red and green, little blue).
+    Color32 play = menu->GetPixel(900, 150);
+    EXPECT_GT(play.r, 200);
+    EXPECT_GT(play.g, 140);
+    EXPECT_LT(play.b, 90);
+
+    auto options = shoot("options", {"--menu-window", "options", "--lang", "3"});
+    ASSERT_NE(options, nullptr);
+    Color32 shaded = options->GetPixel(900, 150);
+    EXPECT_LT(shaded.r, play.r - 40) << "the menu behind the window is shaded";
+    EXPECT_GT(ChangedShare(*menu, *options), 0.3);
 }
 
 }  // namespace
