@@ -16,6 +16,7 @@
 #include "effects/EffectTemplates.h"
 #include "hud/DesktopControls.h"
 #include "lobby/ConnectMenu.h"
+#include "lobby/LobbyScene.h"
 #include "match/RoomControllerTemplate.h"
 #include "platform/engine/Context.h"
 #include "platform/engine/Node.h"
@@ -112,6 +113,7 @@ std::string CheckGameOptions(const GameOptions& o) {
 
 void RegisterGameContent() {
     content::RegisterContentScenes();
+    AddLobbyToMenuScene();
     RegisterPlayerTemplate();
     RegisterRoomControllerTemplate();
     RegisterBotTemplates();

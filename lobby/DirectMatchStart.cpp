@@ -38,6 +38,7 @@ DirectMatchStart* StartDirectMatch(sf::Context& context, const DirectMatchOption
     lobby->AddComponent<xmlReader>();
     auto* menu = lobby->AddComponent<ConnectMenu>();
     menu->playerName = options.playerName;
+    menu->menuWindows = false;
 
     sf::Node* starter = context.world.CreateNode("DirectMatchStart");
     starter->DontDestroyOnLoad();
