@@ -304,7 +304,6 @@ void ConnectMenu::DrawRoomList(bool maybe) {
                 } else {
                     const std::string mode = props::StringOr(room.properties, net::GameMode, "");
                     const std::string map = props::StringOr(room.properties, net::MapName, "");
-                    const sf::GuiLayoutOptions h20 = {sf::GUILayout::Height(20)};
                     sf::GUILayout::Label(sf::rich::Escape(room.name),
                                          {sf::GUILayout::Width(225), sf::GUILayout::Height(20)});
                     sf::GUILayout::Space(15);
@@ -320,7 +319,6 @@ void ConnectMenu::DrawRoomList(bool maybe) {
                     sf::GUILayout::Space(52);
                     sf::GUILayout::Label(std::to_string(currentPing),
                                          {sf::GUILayout::Width(60), sf::GUILayout::Height(20)});
-                    (void)h20;
                 }
                 sf::GUILayout::EndHorizontal();
                 sf::GUI::SetContentColor(sf::Color::white());
