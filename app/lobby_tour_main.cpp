@@ -80,17 +80,21 @@ public:
         }
         switch (step) {
             case 0:
-                // What the menu's Play button does.
                 menu->playerName = playerName;
-                menu->ShowWindow(CurrentWindow::PlayAfter);
                 Next(20);
                 break;
             case 1:
+                Shot(role + "_menu.png");
+                // What the menu's Play button does.
+                menu->Play();
+                Next(20);
+                break;
+            case 2:
                 Shot(role + "_play.png");
                 Tap(*gui, menu->Text(role == "host" ? "button8" : "button7"));
                 Next(30);
                 break;
-            case 2:
+            case 3:
                 if (role == "host") {
                     Shot("create_form.png");
                     Tap(*gui, menu->Text("button41"));
@@ -101,7 +105,7 @@ public:
                     menu->RestartRefresh();
                 }
                 break;
-            case 3:
+            case 4:
                 if (role == "join") {
                     Shot("room_browser.png");
                     const std::string room = menu->availableRooms.front().name;
@@ -113,7 +117,7 @@ public:
                     Next(0);
                 }
                 break;
-            case 4:
+            case 5:
                 if (role == "join") {
                     Shot("room_browser_selected.png");
                     // The browser's retained join control.

@@ -114,6 +114,7 @@ void ConnectMenu::Awake() {
     // What the retained controls and the delayed calls reach by name.
     Method("SearchRoomFinder", &ConnectMenu::SearchRoomFinder);
     Method("RoomNameCConnect", &ConnectMenu::RoomNameCConnect);
+    Method("Play", &ConnectMenu::Play);
     Method("Looby", &ConnectMenu::Looby);
     Method("LookLobyOffMenuOn", &ConnectMenu::LookLobyOffMenuOn);
     Method("Zero", &ConnectMenu::Zero);
@@ -288,6 +289,10 @@ bool ConnectMenu::InMatchScene() const {
 void ConnectMenu::Update() {
     sf::KeyValueStore& prefs = context().prefs;
     Show(ConnectionButtons, !GameMode.empty());
+    const bool bare = currentWindow == CurrentWindow::Main ||
+                      currentWindow == CurrentWindow::Options ||
+                      currentWindow == CurrentWindow::None;
+    Show(levelPanel, bare && failureText.empty() && !loadingOn);
     if (timeon) {
         int64_t left = oldDate - UtcClock::Now(context());
         int64_t seconds = left / UtcClock::kTicksPerSecond;
@@ -312,6 +317,11 @@ void ConnectMenu::Update() {
         SetPicture(MapText, m.mapPreview ? m.mapPreview : defaultMapPreview);
         SetText(MapName, m.mapName);
     }
+}
+
+void ConnectMenu::Play() {
+    Click();
+    currentWindow = CurrentWindow::PlayAfter;
 }
 
 void ConnectMenu::Looby() {

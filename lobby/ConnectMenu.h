@@ -130,6 +130,8 @@ public:
     std::string RefNoPrefsName = "RefNo";
     sf::Ref<sf::Text> leveltext, leveltext2, needKill, TimeText;
     sf::Ref<sf::Node> Odul;
+    // The level and reward strip; shown only while no window covers the menu.
+    sf::Ref<sf::Node> levelPanel;
     bool timeon = false;
     sf::Ref<sf::Node> FailButton, FailButton2, FailButton3, FailButton4, FailButton4CloseConnecting;
     sf::Ref<sf::Node> NewMainMenu, ConnectedMenu, ConnectionButtons, RewardButton, TimeReward,
@@ -183,6 +185,8 @@ public:
 
     // --- windows and retained controls ---
     void ShowWindow(CurrentWindow window) { currentWindow = window; }
+    // The main menu's play button: click, then the five ways into a match.
+    void Play();
     void Looby();
     void LookLobyOffMenuOn();
     void Zero();

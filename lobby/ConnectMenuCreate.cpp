@@ -115,6 +115,7 @@ void ConnectMenu::PriRoomOnOf(bool privateOn) {
 
 void ConnectMenu::fadeon() {
     Click();
+    Show(LoadingMenu, true);
     StartRoutine("fade", fade());
 }
 

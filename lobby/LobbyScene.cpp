@@ -8,6 +8,7 @@
 #include "content/src/ContentFiles.h"
 #include "content/src/ContentScenes.h"
 #include "lobby/ConnectMenu.h"
+#include "lobby/LobbyPanels.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Context.h"
 #include "platform/engine/Node.h"
@@ -48,6 +49,7 @@ ConnectMenu* SetUpLobby(sf::Context& context) {
         menu->availableMaps.push_back({name, picture, picture});
     }
     menu->defaultMapPreview = MapPicture(sf::content::MatchMapNames().front(), context.log);
+    BuildLobbyPanels(context, *menu);
     return menu;
 }
 

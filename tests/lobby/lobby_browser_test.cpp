@@ -435,7 +435,9 @@ TEST(LobbyWindows, CreateFormSteppersAndTheFreeForAllKillLimit) {
     EXPECT_NE(f.Find("30", sf::GuiControlKind::Label), nullptr);
     // The last mode: its ">" is drawn disabled.
     for (const sf::RecordedControl& c : f.gui->recorded())
-        if (c.kind == sf::GuiControlKind::Button && c.rect == arrow) EXPECT_FALSE(c.enabled);
+        if (c.kind == sf::GuiControlKind::Button && c.rect == arrow) {
+            EXPECT_FALSE(c.enabled);
+        }
 }
 
 TEST(LobbyWindows, SearchByExactName) {
