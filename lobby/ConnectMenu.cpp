@@ -105,7 +105,10 @@ void ConnectMenu::Awake() {
     if (slot && slot != this) {
         ConnectMenu* old = slot;
         slot = nullptr;
-        context().world.Destroy(old->node());
+        if (old->node() != node())
+            context().world.Destroy(old->node());
+        else
+            context().world.Destroy(old);
     }
     slot = this;
     guiStyleCredit.fontSize = 15;
@@ -298,7 +301,11 @@ void ConnectMenu::Update() {
         int64_t seconds = left / UtcClock::kTicksPerSecond;
         int minutes = static_cast<int>(seconds / 60);
         int secs = static_cast<int>(seconds % 60);
-        SetText(TimeText, sf::FormatPadded(minutes, 2) + ":" + sf::FormatPadded(secs, 2));
+        // The text changes once a second; the frames between leave it alone.
+        if (seconds != shownSeconds_) {
+            shownSeconds_ = seconds;
+            SetText(TimeText, sf::FormatPadded(minutes, 2) + ":" + sf::FormatPadded(secs, 2));
+        }
         if (minutes <= 0 && secs <= 0) ShowRewardAvailable();
     }
     if (sf::Text* t = RoomNames.Get(); t && t->text != retainedRoomName_) {

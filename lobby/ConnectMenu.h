@@ -288,4 +288,6 @@ private:
     std::string pickedRoomName_;
     // The retained room-name entry as last copied, so the window's own field keeps its text.
     std::string retainedRoomName_;
+    // Whole seconds the countdown label shows.
+    int64_t shownSeconds_ = -1;
 };

@@ -483,3 +483,33 @@ TEST(LobbyWindows, SearchByExactName) {
     ASSERT_TRUE(f.Find(f.T("button14")));
     EXPECT_FALSE(f.Find(f.T("button14"))->enabled);
 }
+
+TEST(LobbyWindows, TheTypedRoomNameStaysAndNoMapsMeansNoRoom) {
+    LobbyGui f;
+    sf::ContextScope scope(*f.context);
+    f.menu->currentWindow = CurrentWindow::PlayNowMaybe;
+    f.menu->createRoom = true;
+    f.Frame();
+    const sf::RecordedControl* field = nullptr;
+    for (const sf::RecordedControl& c : f.gui->recorded())
+        if (c.kind == sf::GuiControlKind::TextField) field = &c;
+    ASSERT_TRUE(field);
+    const sf::RecordedControl tapped = *field;
+    f.Tap(tapped);
+    f.feed.Type("X");
+    f.Frames(3);
+    EXPECT_EQ(f.menu->roomName.back(), 'X');
+    const std::string typed = f.menu->roomName;
+    f.Frames(3);
+    EXPECT_EQ(f.menu->roomName, typed);
+
+    // Without offered maps the create button is off and the routines refuse.
+    f.menu->availableMaps.clear();
+    f.menu->selectedMap = 0;
+    f.Frame();
+    ASSERT_TRUE(f.Find(f.T("button41")));
+    EXPECT_FALSE(f.Find(f.T("button41"))->enabled);
+    f.menu->CreateRom();
+    EXPECT_FALSE(f.menu->failureText.empty());
+    EXPECT_FALSE(f.menu->loadingMap);
+}
