@@ -72,6 +72,8 @@ public:
             return;
         }
         if (!menu->failureText.empty()) {
+            // The notice is drawn from the next frame on.
+            if (failureFrames_++ < 10) return;
             log().Error("tour: the lobby says: " + menu->failureText);
             Shot(role + "_failure.png");
             failed = true;
@@ -135,6 +137,7 @@ private:
     bool reported_ = false;
     int spawnFrame_ = 0;
     int tries_ = 0;
+    int failureFrames_ = 0;
 
     void Next(int frames) {
         ++step;

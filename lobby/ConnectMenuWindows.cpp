@@ -137,9 +137,8 @@ void ConnectMenu::DrawFailure() {
         0, sf::Rect(w2 - 170, h2 - 80, 340, 160),
         [&](int) {
             const GameSettings& gs = GameSettings::Get();
-            sf::GUI::Label(sf::Rect(15, 0, 310, 35), Text("button15"), &gs.headerStyle);
             // The relay's words may come from elsewhere: shown as written, never as markup.
-            sf::GUI::Label(sf::Rect(15, 45, 310, 50), sf::rich::Escape(failureText),
+            sf::GUI::Label(sf::Rect(15, 25, 310, 60), sf::rich::Escape(failureText),
                            &gs.createRoomOptionsStyle);
             if (sf::GUI::Button(sf::Rect(110, 110, 120, 32), Text("button9"))) DismissFailure();
         },
