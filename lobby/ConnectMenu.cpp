@@ -93,7 +93,7 @@ void ConnectMenu::ApplyPlayerName() {
     if (prefs.HasKey(playerNamePrefsName)) {
         playerName = prefs.GetString(playerNamePrefsName);
     } else if (playerName.empty()) {
-        playerName = "Gamer" + std::to_string(random().Range(11111, 99999));
+        playerName = "Gamer" + std::to_string(NameRandom().Range(11111, 99999));
         tmpPlayerName = playerName;
     }
 }
@@ -111,6 +111,8 @@ void ConnectMenu::Awake() {
             context().world.Destroy(old);
     }
     slot = this;
+    names_.Seed(static_cast<uint64_t>(random().Range(0, 1 << 30)) ^
+                static_cast<uint64_t>(UtcClock::Now(context())));
     guiStyleCredit.fontSize = 15;
     guiStyleCredit.alignment = sf::TextAnchor::UpperCenter;
     guiStyleCredit.normal.textColor = sf::Color(0.3f, 1, 0.4f, 1);
@@ -159,14 +161,14 @@ void ConnectMenu::Start() {
     // 3. Connection settings.
     if (sf::NetworkClient* net = Net()) net->SetBackgroundTimeout(45);
     // 5. A fresh room name.
-    roomName = RandomRoomName(random());
+    roomName = RandomRoomName(NameRandom());
     SetText(RoomNames, roomName);
     retainedRoomName_ = roomName;
     // 6. The reference number.
     if (prefs.HasKey(RefNoPrefsName)) {
         RefNo = prefs.GetInt(RefNoPrefsName);
     } else {
-        RefNo = random().Range(11111, 99999);
+        RefNo = NameRandom().Range(11111, 99999);
         prefs.SetInt(RefNoPrefsName, RefNo);
     }
     log().Info(std::to_string(RefNo));

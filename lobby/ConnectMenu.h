@@ -16,6 +16,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/Random.h"
 #include "platform/gui/GuiStyle.h"
 #include "platform/net/NetworkListener.h"
 #include "platform/net/RoomTypes.h"
@@ -288,6 +289,10 @@ private:
     std::string pickedRoomName_;
     // The retained room-name entry as last copied, so the window's own field keeps its text.
     std::string retainedRoomName_;
+    // Names made up here (players, rooms) must differ between devices even where every device
+    // seeds its random source alike: this source also takes the UTC time when the lobby wakes.
+    mutable sf::Random names_;
+    sf::Random& NameRandom() const { return names_; }
     // Whole seconds the countdown label shows.
     int64_t shownSeconds_ = -1;
 };

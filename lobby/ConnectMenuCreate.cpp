@@ -49,7 +49,7 @@ float ConnectMenu::RoundDurationForMode(const std::string& mode) const {
 
 RoomRequest ConnectMenu::CreationRequest() const {
     RoomRequest r;
-    r.roomName = CleanRoomName(roomName, random());
+    r.roomName = CleanRoomName(roomName, NameRandom());
     static const AvailableMaps kNoMap;
     r.mapName = At(availableMaps, selectedMap, kNoMap).mapName;
     r.maxPlayers = At(playerLimits, selectedPlayerLimit, 10);
@@ -196,8 +196,8 @@ sf::Routine ConnectMenu::PlayNowGame() {
         random().Range(0, static_cast<int>(availableMaps.size())))];
     Show(NewMainMenu, false);
     Show(ConnectedMenu, true);
-    JoinCreateRoom(RoomRequest{CleanRoomName(roomName, random()), map.mapName, 10, net::ModeNormal,
-                               net::SpecPublic, 240, -1});
+    JoinCreateRoom(RoomRequest{CleanRoomName(roomName, NameRandom()), map.mapName, 10,
+                               net::ModeNormal, net::SpecPublic, 240, -1});
     ShowLoadingScreen(map.mapName, net::ModeNormal);
     co_await sf::WaitForSeconds(kWatchdogSeconds);
     Show(FailButton, true);
