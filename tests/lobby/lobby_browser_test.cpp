@@ -12,6 +12,7 @@
 #include "core/Props.h"
 #include "lobby/ConnectMenu.h"
 #include "lobby/LobbyRules.h"
+#include "lobby/RoomListSee.h"
 #include "lobby/UtcClock.h"
 #include "match/RoomController.h"
 #include "match/RoomControllerTemplate.h"
@@ -313,6 +314,38 @@ TEST(LobbyNet, TheCaseScreenNeverTakesTheHandOver) {
     net.Step();
     sf::ContextScope scope(net[0]);
     EXPECT_EQ(ConnectMenu::Instance(), fresh);
+}
+
+TEST(LobbyNet, RetainedRowsOnePerRoomAndAVanishedPickIsMadeAnewWithItsModesRules) {
+    sf::test::NetHarness net(2, sf::test::NetMode::Loopback, SetUpDevice);
+    ASSERT_TRUE(MakeRoom(net, 1, "Alpha", "TestMap", 1));
+    ConnectMenu* menu = MakeMenu(net[0]);
+    sf::Node* list = net[0].world.CreateNode("RoomList");
+    menu->parentTransform = list;
+    net.Step();
+    for (int refresh = 0; refresh < 2; ++refresh) {
+        {
+            sf::ContextScope scope(net[0]);
+            menu->RefreshRoomss();
+        }
+        ASSERT_TRUE(net.StepUntil([&] { return !menu->refreshingRooms; }));
+        net.Step();
+        ASSERT_EQ(list->childCount(), 1u);
+        auto* row = list->children().front()->GetComponent<RoomListSee>();
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->roomName, "Alpha");
+        EXPECT_EQ(row->mapName, "TestMap");
+    }
+    // The picked room has gone by the time the player joins: it is made anew, with the
+    // picked mode's own round time.
+    sf::ContextScope scope(net[0]);
+    list->children().front()->GetComponent<RoomListSee>()->Roomsİnfo();
+    EXPECT_EQ(menu->GameMode, "NORMAL");
+    menu->PickListedRoom("Gone", "TDM", "TestMap");
+    menu->LoobyListNowGame();
+    ASSERT_TRUE(net.StepUntil([&] { return net.client(0).inRoom(); }));
+    EXPECT_EQ(net.client(0).roomName(), "Gone");
+    EXPECT_EQ(sf::Lookup(net.client(0).roomProperties(), net::RoundDuration)->AsFloat(), 600);
 }
 
 // --- windows ---
