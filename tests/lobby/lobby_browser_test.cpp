@@ -48,14 +48,14 @@ ConnectMenu* MakeMenu(sf::Context& c, const std::string& name = "Ann") {
     return menu;
 }
 
-sf::RoomInfo Room(const std::string& name, int players, int max, const std::string& spec) {
+sf::RoomInfo Room(const std::string& name, int players, int max, const std::string& privacy) {
     sf::RoomInfo r;
     r.name = name;
     r.playerCount = players;
     r.maxPlayers = max;
     r.properties = {{net::MapName, std::string("TestMap")},
                     {net::GameMode, std::string("NORMAL")},
-                    {net::SpecMode, spec},
+                    {net::SpecMode, privacy},
                     {net::RoundDuration, 240.0f}};
     return r;
 }
@@ -148,7 +148,7 @@ TEST(LobbyNet, QuickPlayWaitsThreeToSevenSecondsThenMakesABombRoom) {
 
 TEST(LobbyNet, CreateFormMakesTheRoomOfTheChosenModeAndPrivacy) {
     struct Case {
-        int mode, spec;
+        int mode, privacy;
         const char* gameMode;
         const char* specMode;
         float duration;
@@ -165,7 +165,7 @@ TEST(LobbyNet, CreateFormMakesTheRoomOfTheChosenModeAndPrivacy) {
         {
             sf::ContextScope scope(net[0]);
             menu->selectedGameMode = k.mode;
-            menu->PriRoomOnOf(k.spec == 1);
+            menu->PriRoomOnOf(k.privacy == 1);
             menu->roomName = "  My room\n ";
             menu->CreateRom();
             EXPECT_TRUE(menu->loadingOn);
@@ -178,7 +178,7 @@ TEST(LobbyNet, CreateFormMakesTheRoomOfTheChosenModeAndPrivacy) {
         EXPECT_EQ(sf::Lookup(p, net::RoundDuration)->AsFloat(), k.duration);
         EXPECT_EQ(props::IntOr(p, net::KillLimit, -1), k.killLimit);
         EXPECT_EQ(net[0].prefs.GetInt("SelectedGameMode"), k.mode);
-        EXPECT_EQ(net[0].prefs.GetInt("SelectedSpecRoom"), k.spec);
+        EXPECT_EQ(net[0].prefs.GetInt("SelectedSpecRoom"), k.privacy);
         // The match starts: the lobby handed over and is gone.
         ASSERT_TRUE(net.StepUntil([&] { return Controller(net[0]) != nullptr; }));
     }

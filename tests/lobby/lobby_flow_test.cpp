@@ -58,7 +58,7 @@ sf::Text* Label(sf::Context& c, const std::string& name) {
     return c.world.CreateNode(name)->AddComponent<sf::Text>();
 }
 
-sf::RoomInfo Room(const std::string& name, int players, int max, const std::string& spec,
+sf::RoomInfo Room(const std::string& name, int players, int max, const std::string& privacy,
                   const std::string& mode = "NORMAL") {
     sf::RoomInfo r;
     r.name = name;
@@ -66,7 +66,7 @@ sf::RoomInfo Room(const std::string& name, int players, int max, const std::stri
     r.maxPlayers = max;
     r.properties = {{net::MapName, std::string("TestMap")},
                     {net::GameMode, mode},
-                    {net::SpecMode, spec},
+                    {net::SpecMode, privacy},
                     {net::RoundDuration, 240.0f}};
     return r;
 }
