@@ -216,6 +216,8 @@ public:
     void SearchRoomNow(int id);
     void RoomNameWhat(int id);
     void SearchFindingRoomName(int id);
+    // The help text of the create form.
+    void InformationControl(int id);
     // The region label of the browser title: the relay the client talks to.
     std::string RegionName() const;
 

@@ -73,9 +73,13 @@ void ConnectMenu::DrawWindow(CurrentWindow window) {
             window0(sf::Rect(w2 - 150, h2 - 100, 300, 160),
                     [&](int id) { SearchFindingRoomName(id); });
             break;
+        case CurrentWindow::Information:
+            window0(sf::Rect(w2 * 0.43f, h2 * 0.47f, 550, 290),
+                    [&](int id) { InformationControl(id); });
+            break;
         default:
-            // Profile, credits and information are the profile window's; the retained menus
-            // are in charge in the others.
+            // Profile and credits belong to the profile windows; the retained menus are in
+            // charge in the others.
             break;
     }
 }
@@ -143,4 +147,21 @@ void ConnectMenu::DrawFailure() {
             if (sf::GUI::Button(sf::Rect(110, 110, 120, 32), Text("button9"))) DismissFailure();
         },
         "");
+}
+
+void ConnectMenu::InformationControl(int) {
+    const GameSettings& gs = GameSettings::Get();
+    sf::GUI::Label(sf::Rect(15, 0, 300, 35), Text("button49"));
+    const float ys[] = {40, 60, 80, 100, 140, 160, 180, 200};
+    for (int i = 0; i < 8; ++i)
+        sf::GUI::Label(sf::Rect(15, ys[i], i == 7 ? 517.0f : 515.0f, 30),
+                       Text("button" + std::to_string(50 + i)));
+    bool close = sf::GUI::Button(sf::Rect(522, 1, 28, 29), "", &gs.closeButtonStyle);
+    if (sf::GUI::Button(sf::Rect(415, 250, 125, 30), Text("button9"))) close = true;
+    if (close) {
+        // Back to the create form that opened it.
+        Click();
+        currentWindow = CurrentWindow::PlayNow;
+        createRoom = true;
+    }
 }

@@ -536,6 +536,16 @@ TEST(LobbyWindows, TheTypedRoomNameStaysAndNoMapsMeansNoRoom) {
     f.Frames(3);
     EXPECT_EQ(f.menu->roomName, typed);
 
+    // The help text opens from the form and leads back to it.
+    f.Tap(*f.Find(f.T("button49")));
+    EXPECT_EQ(f.menu->currentWindow, CurrentWindow::Information);
+    f.Frame();
+    ASSERT_TRUE(f.Find(f.T("button50"), sf::GuiControlKind::Label));
+    f.Tap(*f.Find(f.T("button9")));
+    EXPECT_EQ(f.menu->currentWindow, CurrentWindow::PlayNow);
+    EXPECT_TRUE(f.menu->createRoom);
+    f.Frame();
+
     // Without offered maps the create button is off and the routines refuse.
     f.menu->availableMaps.clear();
     f.menu->selectedMap = 0;
