@@ -17,6 +17,7 @@
 #include "effects/EffectTemplates.h"
 #include "hud/DesktopControls.h"
 #include "lobby/ConnectMenu.h"
+#include "lobby/LobbyScene.h"
 #include "lobby/PlayerNameRules.h"
 #include "match/RoomControllerTemplate.h"
 #include "platform/engine/Context.h"
@@ -140,6 +141,7 @@ std::string CheckGameOptions(const GameOptions& o) {
 void RegisterGameContent() {
     content::RegisterContentScenes();
     RegisterStartScenes();
+    AddLobbyToMenuScene();
     RegisterPlayerTemplate();
     RegisterRoomControllerTemplate();
     RegisterBotTemplates();
@@ -236,6 +238,12 @@ void GameSession::SceneLoaded(int buildIndex) {
     }
     if (audio) audio->StopMusic();
     if (!controls) AddDesktopControls(context, -1);
+    if (!context.world.FindComponent<DirectMatchStart>()) {
+        // Entered through the lobby's windows: until the scoreboard offers the teams, the player
+        // joins the one with fewer players. It goes with the match scene.
+        Node* join = context.world.CreateNode("TeamJoin");
+        join->AddComponent<DirectMatchStart>()->options.team = 0;
+    }
 }
 
 MatchSummary GameSession::Summary(Context& context) const {

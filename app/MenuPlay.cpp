@@ -21,11 +21,9 @@ void PlayFromMenu(Context& ctx) {
     options.mapName = content::MatchMapNames().front();
     std::vector<DirectMatchStart*> earlier = ctx.world.FindComponents<DirectMatchStart>();
     ConnectMenu* lobby = ConnectMenu::Instance();
-    if (lobby && earlier.empty()) {
-        // A lobby of the menu scene: its own join-or-create.
-        lobby->JoinCreateRoom(options.roomName, options.mapName, 10, options.gameMode,
-                              net::SpecPublic, RoundDurationOfMode(options.gameMode),
-                              KillLimitOfMode(options.gameMode));
+    if (lobby && lobby->menuWindows && earlier.empty()) {
+        // The menu scene's lobby: its windows (quick play, create, browse) take it from here.
+        lobby->Play();
         return;
     }
     // A start of an earlier Play (and the lobby it made, when that one failed) is done with.

@@ -27,8 +27,12 @@ void DirectMatchStart::Update() {
         joinedTeam = true;
         // The room's mode decides: joining an existing room, our own mode only named the room
         // we would have created.
-        int team = rc->currentGameMode == net::ModeFfa ? TeamA : options.team;
-        rc->PrepareRespawn(team == TeamB ? TeamB : TeamA, true);
+        int team = options.team;
+        if (rc->currentGameMode == net::ModeFfa)
+            team = TeamA;
+        else if (team != TeamA && team != TeamB)
+            team = rc->teamBPlayers.size() < rc->teamAPlayers.size() ? TeamB : TeamA;
+        rc->PrepareRespawn(team, true);
     }
     if (rc->ourPlayer) spawned = true;
 }
@@ -38,6 +42,7 @@ DirectMatchStart* StartDirectMatch(sf::Context& context, const DirectMatchOption
     lobby->AddComponent<xmlReader>();
     auto* menu = lobby->AddComponent<ConnectMenu>();
     menu->playerName = options.playerName;
+    menu->menuWindows = false;
 
     sf::Node* starter = context.world.CreateNode("DirectMatchStart");
     starter->DontDestroyOnLoad();

@@ -16,8 +16,8 @@ struct DirectMatchOptions {
     std::string roomName = "Sitefall";
     std::string mapName = "Dust2";
     std::string gameMode = "NORMAL";
-    // 1 or 2; free-for-all always plays in team 1. The mode of a room that exists already is
-    // the room's, whatever this says.
+    // 1 or 2, or 0 for the team with fewer players; free-for-all always plays in team 1. The
+    // mode of a room that exists already is the room's, whatever this says.
     int team = 1;
 };
 

@@ -76,6 +76,7 @@ NetworkClient& StartNetwork(Context& context, const std::string& server) {
     options.clock = WallSeconds;
     auto& client = context.AddService<NetworkClient>(context, options);
     if (port > 0) UseEnetServer(client, host, static_cast<uint16_t>(port));
+    client.SetRegionName(server.empty() ? "local" : server);
     return client;
 }
 

@@ -144,6 +144,14 @@ public:
     void ResumeDispatch() { paused_ = false; }
     bool dispatchPaused() const { return paused_; }
 
+    // --- lobby facts ---
+    // The relay the client talks to, as the lobby's region label shows it.
+    void SetRegionName(std::string name) { regionName_ = std::move(name); }
+    const std::string& regionName() const { return regionName_; }
+    // Seconds a connection is kept while the application is in the background.
+    void SetBackgroundTimeout(float seconds) { backgroundTimeout_ = seconds; }
+    float backgroundTimeout() const { return backgroundTimeout_; }
+
     void AddListener(NetworkListener* listener);
     void RemoveListener(NetworkListener* listener);
 
@@ -198,6 +206,8 @@ private:
     std::deque<Incoming> inbox_;
     std::vector<TransportEvent> events_;
     bool paused_ = false;
+    std::string regionName_ = "local";
+    float backgroundTimeout_ = 60;
     std::vector<NetworkListener*> listeners_;
     // Lines about what peers and the relay send us, which they can make as often as they like.
     LogThrottle peerLog_;

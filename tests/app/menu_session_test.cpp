@@ -4,9 +4,13 @@
 // closes a window before it asks to quit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/GameSession.h"
 #include "app/MenuScene.h"
+#include "content/src/ContentScenes.h"
 #include "hud/DesktopControls.h"
+#include "lobby/ConnectMenu.h"
 #include "lobby/MenuButtons.h"
 #include "lobby/ProfileWindow.h"
 #include "platform/engine/Context.h"
@@ -87,13 +91,21 @@ TEST(MenuSession, FromTheSplashThroughTheMenuIntoAMatch) {
     escape();
     EXPECT_FALSE(question->activeSelf());
 
+    // Play opens the lobby's windows; quick join finds no room, so quick play makes one, and
+    // the player joins a team and spawns.
     screen->Play();
-    ASSERT_TRUE(h.StepUntil([&] { return session.Summary(c).spawned; }, 60 * 20))
+    ConnectMenu* lobby = ConnectMenu::Instance();
+    ASSERT_NE(lobby, nullptr);
+    EXPECT_EQ(lobby->currentWindow, CurrentWindow::PlayAfter);
+    lobby->SearchRoomFinder();
+    ASSERT_TRUE(h.StepUntil([&] { return session.Summary(c).spawned; }, 60 * 30))
         << session.Summary(c).ToJson();
     app::MatchSummary s = session.Summary(c);
-    EXPECT_EQ(s.room, "Sitefall");
-    EXPECT_EQ(s.scene, "Dust2");
+    EXPECT_FALSE(s.room.empty());
+    const auto& maps = content::MatchMapNames();
+    EXPECT_NE(std::find(maps.begin(), maps.end(), s.scene), maps.end()) << s.scene;
     EXPECT_EQ(s.players, std::vector<std::string>{"Ann"});
+    EXPECT_EQ(s.team, 1) << "alone, the team with fewer players is the first";
     EXPECT_NE(c.world.FindComponent<DesktopControls>(), nullptr);
     EXPECT_FALSE(AudioManager::instance()->musicRunning()) << "no menu music in a match";
 }
