@@ -63,8 +63,8 @@ void BuildLobbyPanels(sf::Context& c, ConnectMenu& menu) {
     canvas->matchWidthOrHeight = 0.5f;
     canvas->sortingOrder = 5;
 
-    // The level strip along the top edge.
-    sf::Node* strip = Place(c, "LevelStrip", root, {10, 8, 330, 44});
+    // The level strip at the bottom centre, clear of the menu's profile tile and buttons.
+    sf::Node* strip = Place(c, "LevelStrip", root, {335, 409, 330, 44});
     AddImage(strip, kPanel);
     AddText(Place(c, "LevelLabel", strip, {10, 4, 50, 36}), 14, sf::TextAnchor::MiddleLeft, kText)
         ->text = "Level";
