@@ -9,6 +9,7 @@
 #include "core/NetVocabulary.h"
 #include "core/Props.h"
 #include "hud/RoomUI.h"
+#include "lobby/PanelRefs.h"
 #include "lobby/UniqueNickname.h"
 #include "lobby/UtcClock.h"
 #include "match/RoomController.h"
@@ -28,20 +29,12 @@
 
 namespace {
 
+using lobby::SetPicture;
+using lobby::SetText;
+using lobby::Show;
+
 bool StartsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
-}
-
-void Show(const sf::Ref<sf::Node>& panel, bool on) {
-    if (sf::Node* n = panel.Get()) n->SetActive(on);
-}
-
-void SetText(const sf::Ref<sf::Text>& label, const std::string& text) {
-    if (sf::Text* t = label.Get()) t->text = text;
-}
-
-void SetPicture(const sf::Ref<sf::Image>& image, const std::shared_ptr<sf::Texture>& picture) {
-    if (sf::Image* i = image.Get()) i->sprite.texture = picture;
 }
 
 constexpr int64_t kRewardTicks = 10 * 60 * UtcClock::kTicksPerSecond;

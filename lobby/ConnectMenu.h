@@ -275,6 +275,9 @@ private:
     void ShowRewardAvailable();
     void DrawWindow(CurrentWindow window);
     void DrawPlayAfter();
+    // The title and close button of the small search windows; true when closed (back to the
+    // play choices).
+    bool SmallWindowTitle(const std::string& title);
     void DrawFailure();
     void DrawCreateForm(int id, bool maybe);
     void DrawRoomList(bool maybe);

@@ -7,6 +7,7 @@
 #include "core/NetVocabulary.h"
 #include "core/Props.h"
 #include "lobby/ConnectMenu.h"
+#include "lobby/PanelRefs.h"
 #include "lobby/RoomListSee.h"
 #include "platform/engine/Context.h"
 #include "platform/engine/Node.h"
@@ -18,9 +19,7 @@
 
 namespace {
 
-void Show(const sf::Ref<sf::Node>& panel, bool on) {
-    if (sf::Node* n = panel.Get()) n->SetActive(on);
-}
+using lobby::Show;
 
 // Clears the refresh flag when its routine ends, however it ends (done or stopped), unless a
 // newer refresh has started since.
@@ -342,14 +341,17 @@ void ConnectMenu::DrawRoomList(bool maybe) {
         sf::GUI::Box(sf::Rect(S.x * 0.5f - 75, S.y * 0.5f - 30, 175, 30), Text("button42"));
 }
 
+bool ConnectMenu::SmallWindowTitle(const std::string& title) {
+    sf::GUI::Label(sf::Rect(15, 0, 300, 35), title);
+    if (!sf::GUI::Button(sf::Rect(272, 1, 28, 29), "", &GameSettings::Get().closeButtonStyle))
+        return false;
+    Click();
+    currentWindow = CurrentWindow::PlayAfter;
+    return true;
+}
+
 void ConnectMenu::SearchRoomNo(int) {
-    const GameSettings& gs = GameSettings::Get();
-    sf::GUI::Label(sf::Rect(15, 0, 300, 35), Text("button15"));
-    if (sf::GUI::Button(sf::Rect(272, 1, 28, 29), "", &gs.closeButtonStyle)) {
-        Click();
-        currentWindow = CurrentWindow::PlayAfter;
-        return;
-    }
+    if (SmallWindowTitle(Text("button15"))) return;
     sf::GUI::Label(sf::Rect(0, 65, 300, 30), RoomWhatis, &guiStyleCredit);
     if (sf::GUI::Button(sf::Rect(10, 120, 125, 27), Text("button16"))) {
         Click();
@@ -366,13 +368,7 @@ void ConnectMenu::SearchRoomNo(int) {
 }
 
 void ConnectMenu::RoomNameWhat(int) {
-    const GameSettings& gs = GameSettings::Get();
-    sf::GUI::Label(sf::Rect(15, 0, 300, 35), Text("button6"));
-    if (sf::GUI::Button(sf::Rect(272, 1, 28, 29), "", &gs.closeButtonStyle)) {
-        Click();
-        currentWindow = CurrentWindow::PlayAfter;
-        return;
-    }
+    if (SmallWindowTitle(Text("button6"))) return;
     sf::GUI::Label(sf::Rect(15, 40, 300, 30), Text("button12"));
     tmpRoomName = sf::GUI::TextField(sf::Rect(15, 70, 270, 25), tmpRoomName, 19);
     sf::GUI::SetContentColor(sf::Color(0.3f, 1, 0.4f, 1));
@@ -389,13 +385,7 @@ void ConnectMenu::RoomNameWhat(int) {
 }
 
 void ConnectMenu::SearchFindingRoomName(int) {
-    const GameSettings& gs = GameSettings::Get();
-    sf::GUI::Label(sf::Rect(15, 0, 300, 35), Text("button15"));
-    if (sf::GUI::Button(sf::Rect(272, 1, 28, 29), "", &gs.closeButtonStyle)) {
-        Click();
-        currentWindow = CurrentWindow::PlayAfter;
-        return;
-    }
+    if (SmallWindowTitle(Text("button15"))) return;
     sf::GUI::Label(sf::Rect(0, 65, 300, 30), RoomNameWhatis, &guiStyleCredit);
     if (sf::GUI::Button(sf::Rect(90, 120, 125, 26), Text("button16"))) {
         Click();

@@ -8,6 +8,7 @@
 #include "core/NetVocabulary.h"
 #include "lobby/ConnectMenu.h"
 #include "lobby/DirectMatchStart.h"
+#include "lobby/PanelRefs.h"
 #include "platform/engine/Context.h"
 #include "platform/engine/Node.h"
 #include "platform/gui/GuiApi.h"
@@ -17,17 +18,9 @@
 
 namespace {
 
-void Show(const sf::Ref<sf::Node>& panel, bool on) {
-    if (sf::Node* n = panel.Get()) n->SetActive(on);
-}
-
-void SetText(const sf::Ref<sf::Text>& label, const std::string& text) {
-    if (sf::Text* t = label.Get()) t->text = text;
-}
-
-void SetPicture(const sf::Ref<sf::Image>& image, const std::shared_ptr<sf::Texture>& picture) {
-    if (sf::Image* i = image.Get()) i->sprite.texture = picture;
-}
+using lobby::SetPicture;
+using lobby::SetText;
+using lobby::Show;
 
 template <typename T>
 const T& At(const std::vector<T>& list, int index, const T& fallback) {
