@@ -165,7 +165,7 @@ std::vector<HudPicture> MakeHudPictures() {
         out.push_back(Paint(name.c_str(), 160, 64, Slot(160, 64, i)));
     }
     // Inspect: a magnifying glass.
-    out.push_back(Paint("icon_inspect", 64, 64, [](float x, float y) {
+    out.push_back(Paint("icon_look", 64, 64, [](float x, float y) {
         float ring = std::fabs(Circle(x, y, 27, 27, 16)) - 3.5f;
         float handle = Segment(x, y, 39, 39, 55, 55, 5);
         Rgba c = WithAlpha({0.7f, 0.85f, 1, 0.35f}, Inside(Circle(x, y, 27, 27, 14)));

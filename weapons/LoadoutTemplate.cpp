@@ -81,54 +81,55 @@ bool HasCasings(FireType type) {
 }
 
 // Flash, casing point and firing numbers of one model.
-FPSWeapon* Arm(sf::Context& ctx, Node* model, const sf::content::WeaponSpec& spec) {
+FPSWeapon* Arm(sf::Context& ctx, Node* model, const sf::content::WeaponSpec& entry) {
     auto* weapon = model->AddComponent<FPSWeapon>();
-    weapon->highestBulletSpread = spec.highestBulletSpread;
-    weapon->timeToSpreadCooldown = spec.timeToSpreadCooldown;
+    weapon->highestBulletSpread = entry.highestBulletSpread;
+    weapon->timeToSpreadCooldown = entry.timeToSpreadCooldown;
     if (Node* muzzle = model->FindDescendant("Muzzle")) {
-        if (HasCasings(spec.fireType) || spec.fireType == FireType::Knife) {
-            if (spec.fireType != FireType::Knife)
+        if (HasCasings(entry.fireType) || entry.fireType == FireType::Knife) {
+            if (entry.fireType != FireType::Knife)
                 weapon->muzzleFlash = BuildMuzzleFlash(ctx, "MuzzleFlash", muzzle);
         }
     }
-    if (HasCasings(spec.fireType)) {
+    if (HasCasings(entry.fireType)) {
         Node* body = model->FindDescendant("Magazine");
         Node* point = ctx.world.CreateNode("CasingPoint", body ? body->parent() : model);
         point->SetLocalPosition({0.04f, 0.05f, 0.05f});
         weapon->casingSpawnPoints.push_back(point);
         weapon->casingPrefab =
-            spec.fireType == FireType::Shotgun ? kShellCasingTemplate : kCasingTemplate;
+            entry.fireType == FireType::Shotgun ? kShellCasingTemplate : kCasingTemplate;
     }
     return weapon;
 }
 
-WeaponSet Entry(sf::Context& ctx, const sf::content::WeaponSpec& spec, Node* holder,
+WeaponSet Entry(sf::Context& ctx, const sf::content::WeaponSpec& entry, Node* holder,
                 Node* soldier) {
-    WeaponSet set = MakeWeaponSet(spec, GameSettings::Get().defaultFOV, ctx);
-    set.fireSound = Sound(ctx, spec.fireSound);
-    set.clipOut = Sound(ctx, spec.clipOut);
-    set.clipIn = Sound(ctx, spec.clipIn);
-    set.clipPull = Sound(ctx, spec.clipPull);
-    set.takeInSound = Sound(ctx, spec.takeInSound);
-    set.scopeTexture = Picture(ctx, spec.scopeTexture);
-    set.gunPreview = Picture(ctx, spec.gunPreview);
-    const WM::WeaponLook* look = WM::FindLook(spec.name);
-    Node* view = look ? WM::BuildViewModel(ctx, *look, spec.name) : ctx.world.CreateNode(spec.name);
+    WeaponSet set = MakeWeaponSet(entry, GameSettings::Get().defaultFOV, ctx);
+    set.fireSound = Sound(ctx, entry.fireSound);
+    set.clipOut = Sound(ctx, entry.clipOut);
+    set.clipIn = Sound(ctx, entry.clipIn);
+    set.clipPull = Sound(ctx, entry.clipPull);
+    set.takeInSound = Sound(ctx, entry.takeInSound);
+    set.scopeTexture = Picture(ctx, entry.scopeTexture);
+    set.gunPreview = Picture(ctx, entry.gunPreview);
+    const WM::WeaponLook* look = WM::FindLook(entry.name);
+    Node* view =
+        look ? WM::BuildViewModel(ctx, *look, entry.name) : ctx.world.CreateNode(entry.name);
     view->SetParent(holder, false);
-    FPSWeapon* fp = Arm(ctx, view, spec);
+    FPSWeapon* fp = Arm(ctx, view, entry);
     if (look) {
         auto* clips = view->AddComponent<sf::ClipPlayer>();
-        for (const std::string& name : sf::content::ViewClipNames(spec.fireType))
-            if (auto clip = Clip(ctx, sf::content::ViewClipFile(spec.name, name)))
+        for (const std::string& name : sf::content::ViewClipNames(entry.fireType))
+            if (auto clip = Clip(ctx, sf::content::ViewClipFile(entry.name, name)))
                 clips->AddClip(clip, name);
         fp->animationController = clips;
         set.aimObject = view->FindDescendant("Aim");
     }
     set.firstPersonWeapon = fp;
     if (look && soldier) {
-        Node* held = WM::BuildWeapon(ctx, *look, spec.name, true);
+        Node* held = WM::BuildWeapon(ctx, *look, entry.name, true);
         WM::HoldInHand(soldier, held);
-        set.thirdPersonWeapon = Arm(ctx, held, spec);
+        set.thirdPersonWeapon = Arm(ctx, held, entry);
     }
     return set;
 }
@@ -151,8 +152,8 @@ bool BuildLoadout(sf::Context& ctx, PlayerWeapons& weapons, Node* holder, Node* 
     if (!table) return false;
     auto fill = [&](std::vector<WeaponSet>& out, const std::vector<sf::content::WeaponSpec>& in) {
         out.clear();
-        for (const auto& spec : in)
-            out.push_back(Entry(ctx, spec, holder, soldier));
+        for (const auto& entry : in)
+            out.push_back(Entry(ctx, entry, holder, soldier));
     };
     fill(weapons.primaryWeapons, table->primaryWeapons);
     fill(weapons.secondaryWeapons, table->secondaryWeapons);
@@ -182,24 +183,24 @@ bool BuildLoadout(sf::Context& ctx, PlayerWeapons& weapons, Node* holder, Node* 
     return true;
 }
 
-WeaponSet MakeWeaponSet(const sf::content::WeaponSpec& spec, float defaultFOV, sf::Context&) {
+WeaponSet MakeWeaponSet(const sf::content::WeaponSpec& entry, float defaultFOV, sf::Context&) {
     WeaponSet set;
-    set.weaponCost = spec.weaponCost;
-    set.fireType = spec.fireType;
-    set.timeToDeploy = spec.timeToDeploy;
-    set.reloadTime = spec.reloadTime;
-    set.fireRate = spec.fireRate;
-    set.clipOutTime = spec.clipOutTime;
-    set.clipInTime = spec.clipInTime;
-    set.clipPullTime = spec.clipPullTime;
-    set.bulletsPerClip = spec.bulletsPerClip;
-    set.reserveBullets = spec.reserveBullets;
-    set.headDamage = spec.headDamage;
-    set.torsoDamage = spec.torsoDamage;
-    set.limbsDamage = spec.limbsDamage;
-    set.aimType = spec.aimType;
-    set.aimFOV = spec.aimFOV < 0 ? defaultFOV : spec.aimFOV;
-    set.obfuscatedPrice = spec.weaponCost ^ GameSettings::Get().cnst;
-    set.showThis = spec.showThis;
+    set.weaponCost = entry.weaponCost;
+    set.fireType = entry.fireType;
+    set.timeToDeploy = entry.timeToDeploy;
+    set.reloadTime = entry.reloadTime;
+    set.fireRate = entry.fireRate;
+    set.clipOutTime = entry.clipOutTime;
+    set.clipInTime = entry.clipInTime;
+    set.clipPullTime = entry.clipPullTime;
+    set.bulletsPerClip = entry.bulletsPerClip;
+    set.reserveBullets = entry.reserveBullets;
+    set.headDamage = entry.headDamage;
+    set.torsoDamage = entry.torsoDamage;
+    set.limbsDamage = entry.limbsDamage;
+    set.aimType = entry.aimType;
+    set.aimFOV = entry.aimFOV < 0 ? defaultFOV : entry.aimFOV;
+    set.obfuscatedPrice = entry.weaponCost ^ GameSettings::Get().cnst;
+    set.showThis = entry.showThis;
     return set;
 }

@@ -50,5 +50,5 @@ struct WeaponSet {
 
 // The entry for one row of the weapon table; a negative aimFOV of the table means the game's
 // default field of view. Sounds are decoded once per device and shared.
-WeaponSet MakeWeaponSet(const sf::content::WeaponSpec& spec, float defaultFOV,
+WeaponSet MakeWeaponSet(const sf::content::WeaponSpec& entry, float defaultFOV,
                         sf::Context& context);

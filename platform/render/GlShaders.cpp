@@ -130,7 +130,7 @@ void main() {
     float ndl = max(dot(n, l), 0.0);
     float sun = ndl * SunShadow();
     vec3 h = normalize(l + v);
-    float spec = pow(max(dot(n, h), 0.0), mix(16.0, 128.0, uShininess)) * uShininess * 0.35;
+    float specular = pow(max(dot(n, h), 0.0), mix(16.0, 128.0, uShininess)) * uShininess * 0.35;
     vec3 light = mix(uHemiGround, uHemiSky, n.y * 0.5 + 0.5) + uSunColor * sun;
 #if POINT_LIGHTS > 0
     for (int i = 0; i < POINT_LIGHTS; ++i) {
@@ -153,7 +153,7 @@ void main() {
     light += vec3(0.9 * held * (0.4 + 0.6 * facing));
     float f4 = facing * facing * facing * facing;
     vec3 sheen = vec3(held * (0.35 * f4 * f4 * f4 + 0.5 * edge * edge * edge));
-    vec3 colour = base.rgb * light + uSunColor * (spec * sun) + sheen;
+    vec3 colour = base.rgb * light + uSunColor * (specular * sun) + sheen;
     float alpha = base.a;
 #if WATER
     // Grazing views see more reflected sky and less of the pool floor.

@@ -118,7 +118,7 @@ TEST(ContentAssets, TheHudAndWindowPicturesExistAtTheirSizes) {
                           {"hud_slot_1", 160, 64},
                           {"hud_slot_2", 160, 64},
                           {"hud_slot_3", 160, 64},
-                          {"icon_inspect", 64, 64},
+                          {"icon_look", 64, 64},
                           {"hud_time", 64, 64},
                           {"spinner", 128, 128},
                           {"bullet_hole", 64, 64},
