@@ -278,6 +278,9 @@ private:
     // The title and close button of the small search windows; true when closed (back to the
     // play choices).
     bool SmallWindowTitle(const std::string& title);
+    // The close button of the browse windows; true when closed (back to the play choices, or
+    // to the main menu when the window was opened from it).
+    bool BrowseWindowClosed(bool maybe);
     void DrawFailure();
     void DrawCreateForm(int id, bool maybe);
     void DrawRoomList(bool maybe);

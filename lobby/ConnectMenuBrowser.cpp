@@ -235,14 +235,7 @@ void ConnectMenu::DrawRoomList(bool maybe) {
                    " " + Text("button31") + " - " + std::to_string(totalPlayers) + " " +
                        Text("button29") + " - " + std::to_string(totalRooms) + " " +
                        Text("button32") + " " + sf::rich::Escape(RegionName()));
-    if (sf::GUI::Button(sf::Rect(S.x - 28, 1, 28, 29), "", &gs.closeButtonStyle)) {
-        Click();
-        if (maybe)
-            currentWindow = CurrentWindow::PlayAfter;
-        else
-            StartRoutine("BackMainMenu", BackMainMenu());
-        return;
-    }
+    if (BrowseWindowClosed(maybe)) return;
     sf::GUI::SetEnabled(!refreshingRooms);
     if (maybe) {
         if (sf::GUI::Button(sf::Rect(S.x - 410, S.y - 40, 165, 30), Text("button26"))) {
@@ -339,6 +332,18 @@ void ConnectMenu::DrawRoomList(bool maybe) {
         roomFieldCurrentlyHovering = -1;
     if (!maybe && refreshingRooms)
         sf::GUI::Box(sf::Rect(S.x * 0.5f - 75, S.y * 0.5f - 30, 175, 30), Text("button42"));
+}
+
+bool ConnectMenu::BrowseWindowClosed(bool maybe) {
+    const sf::Vec2 S = browseWindowSize;
+    if (!sf::GUI::Button(sf::Rect(S.x - 28, 1, 28, 29), "", &GameSettings::Get().closeButtonStyle))
+        return false;
+    Click();
+    if (maybe)
+        currentWindow = CurrentWindow::PlayAfter;
+    else
+        StartRoutine("BackMainMenu", BackMainMenu());
+    return true;
 }
 
 bool ConnectMenu::SmallWindowTitle(const std::string& title) {

@@ -204,14 +204,7 @@ void ConnectMenu::DrawCreateForm(int, bool maybe) {
     const sf::GuiStyle* value = &gs.createRoomOptionsStyle;
     const sf::Vec2 S = browseWindowSize;
     sf::GUI::Label(sf::Rect(15, 0, 300, 35), Text("button8"));
-    if (sf::GUI::Button(sf::Rect(S.x - 28, 1, 28, 29), "", &gs.closeButtonStyle)) {
-        Click();
-        if (maybe)
-            currentWindow = CurrentWindow::PlayAfter;
-        else
-            StartRoutine("BackMainMenu", BackMainMenu());
-        return;
-    }
+    if (BrowseWindowClosed(maybe)) return;
     // A stepper: "<" and ">" around the value, each disabled at its end of the range.
     auto stepper = [&](float xLeft, float xValue, float valueWidth, float xRight, float y,
                        int& index, int count, const std::string& shown) {

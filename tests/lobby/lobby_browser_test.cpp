@@ -21,21 +21,12 @@
 #include "settings/xmlReader.h"
 #include "tests/gui/GuiFixture.h"
 #include "tests/harness/NetHarness.h"
+#include "tests/lobby/LobbyDevice.h"
 
 namespace {
 
-void BuildTestMap(sf::Context& c) {
-    sf::Node* refs = c.world.CreateNode("_ReferencePoints");
-    c.world.CreateNode("WelcomeCamera", refs);
-}
-
 void SetUpDevice(sf::Context& c, int) {
-    c.log.SetEcho(false);
-    c.scenes.Register(-1, "TestMap", BuildTestMap);
-    c.scenes.Register(3, "CaseScreen", BuildTestMap);
-    c.scenes.Register(-1, "Menu", [](sf::Context&) {});
-    c.AddService<UtcClock>().SetManual(UtcClock::kUnixEpochTicks);
-    RegisterRoomControllerTemplate();
+    lobbytest::SetUpLobbyDevice(c, UtcClock::kUnixEpochTicks);
 }
 
 ConnectMenu* MakeMenu(sf::Context& c, const std::string& name = "Ann") {

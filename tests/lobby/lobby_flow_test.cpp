@@ -24,24 +24,15 @@
 #include "settings/xmlReader.h"
 #include "tests/gui/GuiFixture.h"
 #include "tests/harness/NetHarness.h"
+#include "tests/lobby/LobbyDevice.h"
 
 namespace {
 
 // 2026-12-25 04:00 UTC.
 constexpr int64_t kStartTicks = UtcClock::kUnixEpochTicks + 1'798'164'000LL * 10'000'000LL;
 
-void BuildTestMap(sf::Context& c) {
-    sf::Node* refs = c.world.CreateNode("_ReferencePoints");
-    c.world.CreateNode("WelcomeCamera", refs);
-}
-
 void SetUpDevice(sf::Context& c, int) {
-    c.log.SetEcho(false);
-    c.scenes.Register(-1, "TestMap", BuildTestMap);
-    c.scenes.Register(3, "CaseScreen", BuildTestMap);
-    c.scenes.Register(-1, "Menu", [](sf::Context&) {});
-    c.AddService<UtcClock>().SetManual(kStartTicks);
-    RegisterRoomControllerTemplate();
+    lobbytest::SetUpLobbyDevice(c, kStartTicks);
 }
 
 ConnectMenu* MakeMenu(sf::Context& c, const std::string& name = "") {
