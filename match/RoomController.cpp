@@ -713,6 +713,13 @@ void RoomController::PostActivityRemoteWeapons(std::string leftText, std::string
     gs.updateWeaponActionReports = true;
 }
 
+void RoomController::ReportKill(const std::string& killedName, const std::string& weaponName,
+                                int killedTeam) {
+    if (sf::NetworkClient* net = Net())
+        net->Rpc(net::RoomControllerViewId, net::PostActivityRemoteWeapons, sf::RpcTarget::All,
+                 {LocalNickname(), weaponName, killedName, ourTeam, killedTeam});
+}
+
 void RoomController::AgeFeed(std::vector<ActionReport>& feed, bool& changedFlag) {
     float dt = time().deltaTime();
     size_t before = feed.size();

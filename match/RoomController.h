@@ -153,8 +153,9 @@ public:
     static int SortPlayers(const sf::NetPlayer& a, const sf::NetPlayer& b);
     void JoinedTeam(int team);
     // team >= 0: join that team; team < 0: the local player died, -team is the killer.
-    void PrepareRespawn(int team, bool wasSwitched, bool ResetOn = false);
+    void PrepareRespawn(int team, bool wasSwitched, bool ResetOn = false) override;
     sf::Routine PrepareRespawnCoroutine();
+    sf::Routine DoHitDetectorCoroutine();
     void SpawnPlayer(int team);
     sf::Routine SpawnDelay();
     void SpawnBot(sf::Node* point, int team);
@@ -177,7 +178,12 @@ public:
     void PostActivityRemote(std::string leftText, std::string middleText, std::string rightText,
                             int leftColorRef, int rightColorRef);
     void PostActivityRemoteWeapons(std::string leftText, std::string middleText,
-                                   std::string rightText, int leftColorRef, int rightColorRef);
+                                   std::string rightText, int leftColorRef,
+                                   int rightColorRef) override;
+    void ReportKill(const std::string& killedName, const std::string& weaponName,
+                    int killedTeam) override;
+    void AddKillCash(int bodyPart) override;
+    void DoHitDetector(int direction) override;
 
     // Players in teams as the lists stand.
     int PlayersInTeams() const {

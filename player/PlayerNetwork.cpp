@@ -54,11 +54,13 @@ PlayerNetwork::PlayerNetwork() {
     Method(net::FireRemoteRPC, &PlayerNetwork::FireRemoteRPC);
     Method(net::FireRemoteRPCC4Fire, &PlayerNetwork::FireRemoteRPCC4Fire);
     Method(net::FireRemoteRPCC4Idle, &PlayerNetwork::FireRemoteRPCC4Idle);
+    Method(net::WonCT, &PlayerNetwork::WonCT);
+    Method(net::WonT, &PlayerNetwork::WonT);
 }
 
 // --- weapon calls ---
 
-void PlayerNetwork::SendWeaponCall(const char* method, bool toAll) {
+void PlayerNetwork::SendOwnerCall(const char* method, bool toAll) {
     sf::NetworkClient* client = Client();
     sf::NetworkIdentity* identity = Identity();
     if (!client || !identity || !identity->isMine()) return;
@@ -66,13 +68,13 @@ void PlayerNetwork::SendWeaponCall(const char* method, bool toAll) {
 }
 
 void PlayerNetwork::FireSingleRemote() {
-    SendWeaponCall(net::FireRemoteRPC, false);
+    SendOwnerCall(net::FireRemoteRPC, false);
 }
 void PlayerNetwork::FireSingleRemoteC4Fire() {
-    SendWeaponCall(net::FireRemoteRPCC4Fire, true);
+    SendOwnerCall(net::FireRemoteRPCC4Fire, true);
 }
 void PlayerNetwork::FireSingleRemoteC4Idle() {
-    SendWeaponCall(net::FireRemoteRPCC4Idle, false);
+    SendOwnerCall(net::FireRemoteRPCC4Idle, false);
 }
 
 bool PlayerNetwork::FromOwner(const sf::CallInfo& call, const char* method) {
@@ -95,6 +97,21 @@ void PlayerNetwork::FireRemoteRPCC4Fire(const sf::CallInfo& call) {
 void PlayerNetwork::FireRemoteRPCC4Idle(const sf::CallInfo& call) {
     if (FromOwner(call, net::FireRemoteRPCC4Idle) && playerWeapons && !isLocal())
         playerWeapons->IdleRemoteC4();
+}
+
+// --- round winner ---
+
+void PlayerNetwork::WonCounter() {
+    SendOwnerCall(net::WonCT, true);
+}
+void PlayerNetwork::WonTeror() {
+    SendOwnerCall(net::WonT, true);
+}
+void PlayerNetwork::WonCT(const sf::CallInfo&) {
+    GameSettings::Get().WinTeam = "Counter";
+}
+void PlayerNetwork::WonT(const sf::CallInfo&) {
+    GameSettings::Get().WinTeam = "Terorist";
 }
 
 void PlayerNetwork::Awake() {

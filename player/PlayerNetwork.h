@@ -123,6 +123,12 @@ public:
     void FireRemoteRPCC4Fire(const sf::CallInfo& call);
     void FireRemoteRPCC4Idle(const sf::CallInfo& call);
 
+    // The master's round restart names the round's winner on every client.
+    void WonCounter();
+    void WonTeror();
+    void WonCT(const sf::CallInfo& call);
+    void WonT(const sf::CallInfo& call);
+
     void OnStreamWrite(sf::NetStream& stream) override;
     void OnStreamRead(sf::NetStream& stream, const sf::StreamInfo& info) override;
 
@@ -138,7 +144,7 @@ private:
     sf::NetworkClient* Client() const;
     const sf::NetPlayer* Owner() const;
     void ChooseTeamModels(int team);
-    void SendWeaponCall(const char* method, bool toAll);
+    void SendOwnerCall(const char* method, bool toAll);
     // A weapon call counts only from the object's owner.
     bool FromOwner(const sf::CallInfo& call, const char* method);
     void UpdateRemoteCopy();

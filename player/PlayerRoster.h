@@ -4,6 +4,8 @@
 // itself in its context while it lives.
 #pragma once
 
+#include <string>
+
 #include "platform/engine/Context.h"
 
 class PlayerNetwork;
@@ -13,6 +15,21 @@ public:
     virtual ~PlayerRoster() = default;
     // A copy of another player's object has been set up on this client.
     virtual void AddOtherPlayer(PlayerNetwork* copy) = 0;
+
+    // What a player object asks of the room when it is hit, dies or kills.
+    // Sends a kill line to everybody, with the local player as the killer.
+    virtual void ReportKill(const std::string& killedName, const std::string& weaponName,
+                            int killedTeam) = 0;
+    // Kill money and the kill-streak word; bodyPart -1 is the winner's bonus.
+    virtual void AddKillCash(int bodyPart) = 0;
+    // Lights the screen hit indicator for a hit direction (1 front, 2 back, 3 left, 4 right).
+    virtual void DoHitDetector(int direction) = 0;
+    // Adds a kill line on this client only (a bot's kill, seen on the master).
+    virtual void PostActivityRemoteWeapons(std::string leftText, std::string middleText,
+                                           std::string rightText, int leftColorRef,
+                                           int rightColorRef) = 0;
+    // Starts the local player's respawn countdown after its death.
+    virtual void PrepareRespawn(int team, bool wasSwitched, bool ResetOn = false) = 0;
 
     // The registered roster of the current context, or nullptr.
     static PlayerRoster*& Registered() {
