@@ -44,6 +44,10 @@ void Show(const sf::Ref<sf::Node>& node, bool on) {
     if (sf::Node* n = node.Get()) n->SetActive(on);
 }
 
+void Drop(const sf::Ref<sf::Node>& node) {
+    if (sf::Node* n = node.Get()) n->context().world.Destroy(n);
+}
+
 void Enable(sf::Component* component, bool on) {
     if (component) component->SetEnabled(on);
 }
@@ -166,14 +170,16 @@ void PlayerNetwork::ChooseTeamModels(int team) {
     const sf::Ref<sf::Node>& otherBody = teamA ? PlayerT : PlayerC;
     const sf::Ref<sf::Node>& weapons = teamA ? WeaponC : WeaponT;
     const sf::Ref<sf::Node>& otherWeapons = teamA ? WeaponT : WeaponC;
+    // A player object keeps its team: a switch respawns it. The other team's body and
+    // loadout go, so that moving the object does not carry their thousands of nodes along.
     if (!soldierAnimation) {
         Show(body, true);
-        Show(otherBody, false);
+        Drop(otherBody);
         if (body) soldierAnimation = body->GetComponent<SoldierAnimation>();
     }
     if (!playerWeapons) {
         Show(weapons, true);
-        Show(otherWeapons, false);
+        Drop(otherWeapons);
         if (weapons) playerWeapons = weapons->GetComponent<PlayerWeapons>();
         firstPersonView = weapons;
         if (!teamWhoSelect) WeaponsSelect();
@@ -300,6 +306,7 @@ void PlayerNetwork::WeaponsSelect() {
         Enable(rs.Get(), false);
         Enable(fbes.Get(), false);
         Show(firstPersonView, false);
+        if (PlayerWeapons* weapons = playerWeapons.Get()) weapons->DropViewModels();
         if (body) body->SetActive(true);
         if (SoldierAnimation* animation = soldierAnimation.Get()) {
             animation->playerWeapons = playerWeapons;

@@ -8,6 +8,7 @@
 #include "core/GameSettings.h"
 #include "core/NetVocabulary.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/engine/Context.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Node.h"
 #include "platform/engine/Time.h"
@@ -77,6 +78,20 @@ void PlayerWeapons::QuickSetup(bool isLocal) {
     mainPlayerCamera = playerCamera ? playerCamera->GetComponent<sf::Camera>() : nullptr;
     if (sf::Camera* camera = mainPlayerCamera.Get())
         camera->fieldOfView = GameSettings::Get().defaultFOV;
+}
+
+void PlayerWeapons::DropViewModels() {
+    sf::World& world = context().world;
+    for (auto* list : {&totalWeapons, &primaryWeapons, &secondaryWeapons, &specialWeapons, &Grenade,
+                       &Flash, &C4})
+        for (WeaponSet& entry : *list)
+            if (FPSWeapon* fp = entry.firstPersonWeapon.Get()) {
+                world.Destroy(fp->node());
+                entry.firstPersonWeapon = nullptr;
+            }
+    if (sf::Node* scope = scopeModel.Get()) world.Destroy(scope);
+    scopeModel = nullptr;
+    scopeModelMuzleflash1 = scopeModelMuzleflash2 = nullptr;
 }
 
 void PlayerWeapons::PrepareWepaons(std::vector<WeaponSet>& list) {

@@ -61,6 +61,8 @@ public:
     void Update() override;
     void FixedUpdate() override;
 
+    // Another player's copy is seen from outside only: its first-person models and scope go.
+    void DropViewModels();
     void QuickSetup(bool isLocal);
     void PrepareWepaons(std::vector<WeaponSet>& list);
     void SwitchWeapon(FPSWeapon* weapon, bool firstPerson);

@@ -111,6 +111,7 @@ private:
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
+    bool startQueued_ = false;  // in the world's list of those that may start
     bool onEnableCalled_ = false;
     std::unique_ptr<std::unordered_map<std::string, NamedMethod>> methods_;
 };

@@ -55,7 +55,7 @@ ComponentListBase* World::MakeList(size_t index, std::unique_ptr<ComponentListBa
 void World::OnComponentAdded(Component* c) {
     ++structureEpoch_;
     components_.push_back(c);
-    unstarted_.push_back(c);
+    QueueStart(c);
     auto known = unusedHooksByClass_.find(std::type_index(typeid(*c)));
     if (known != unusedHooksByClass_.end()) c->unusedHooks_ = known->second;
     auto join = [c](std::vector<Component*>& list, uint8_t hook) {
@@ -78,6 +78,7 @@ void World::Wake(Component* c) {
     if (c->awoken_ || !c->alive()) return;
     ++structureEpoch_;
     c->awoken_ = true;
+    QueueStart(c);
     c->Awake();
     if (c->alive() && c->enabled_ && c->node_->activeInHierarchy() && !c->onEnableCalled_) {
         c->onEnableCalled_ = true;
@@ -100,8 +101,11 @@ void World::ActivationChanged(Node& node, bool parentActive) {
     node.activeInHierarchy_ = active;
     // Copies: hooks may add or remove components and children.
     std::vector<Component*> comps = node.components_;
-    for (Component* c : comps)
-        if (c->alive()) List(c, active);
+    for (Component* c : comps) {
+        if (!c->alive()) continue;
+        List(c, active);
+        if (active) QueueStart(c);
+    }
     for (Component* c : comps) {
         if (!c->alive()) continue;
         if (active) {
@@ -127,6 +131,7 @@ void World::ActivationChanged(Node& node, bool parentActive) {
 
 void World::EnableChanged(Component& c) {
     ++structureEpoch_;
+    if (c.enabled_) QueueStart(&c);
     if (!c.awoken_ || !c.node_->activeInHierarchy()) return;
     if (c.enabled_ && !c.onEnableCalled_) {
         c.onEnableCalled_ = true;
@@ -255,11 +260,24 @@ bool World::Runnable(const Component* c) const {
     return c->alive() && c->enabled_ && c->awoken_ && c->node_->activeInHierarchy();
 }
 
+void World::QueueStart(Component* c) {
+    if (c->started_ || c->startQueued_) return;
+    if (!unstarted_.empty() && unstarted_.back()->serial_ > c->serial_) unstartedOutOfOrder_ = true;
+    c->startQueued_ = true;
+    unstarted_.push_back(c);
+}
+
 void World::RunStarts() {
     // A component becomes ready to start only by a change the structure epoch counts.
     if (startsEpoch_ == structureEpoch_) return;
     // What the starts below change is looked at again next frame.
     const uint64_t seen = structureEpoch_;
+    if (unstartedOutOfOrder_) {
+        std::stable_sort(
+            unstarted_.begin(), unstarted_.end(),
+            [](const Component* a, const Component* b) { return a->serial_ < b->serial_; });
+        unstartedOutOfOrder_ = false;
+    }
     // Live size: a component created by another's Start also starts before its first update.
     for (size_t i = 0; i < unstarted_.size(); ++i) {
         Component* c = unstarted_[i];
@@ -268,7 +286,14 @@ void World::RunStarts() {
             c->Start();
         }
     }
-    std::erase_if(unstarted_, [](Component* c) { return c->started_ || !c->alive(); });
+    // Those that cannot start now come back when they are switched on or activated.
+    std::erase_if(unstarted_, [this](Component* c) {
+        if (c->started_ || !c->alive() || !Runnable(c)) {
+            c->startQueued_ = false;
+            return true;
+        }
+        return false;
+    });
     startsEpoch_ = seen;
 }
 

@@ -100,13 +100,17 @@ private:
     // One frame hook over its list, in creation order; components whose class leaves the hook
     // empty drop out of the list after their first call.
     void RunHook(std::vector<Component*>& list, uint8_t hook, void (Component::*fn)());
+    void QueueStart(Component* c);
 
     Context& context_;
     ObjectRegistry registry_;
     std::vector<Node*> roots_;
     std::vector<Component*> components_;  // creation order; dead entries removed at frame end
-    // Creation order too: those not started yet, and those whose class may use each hook.
+    // Those not started yet that could start now (awake, switched on, active), in creation
+    // order; and, also in creation order, those whose class may use each hook. A component
+    // that cannot start leaves the first list and joins it again when it is switched on.
     std::vector<Component*> unstarted_, updates_, fixedUpdates_, lateUpdates_, guis_;
+    bool unstartedOutOfOrder_ = false;
     // Nothing can have become ready to start while the structure stays as it was then.
     uint64_t startsEpoch_ = ~uint64_t{0};
     // The hooks each class was seen to leave empty: its other copies (switched off ones too)

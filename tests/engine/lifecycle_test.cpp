@@ -1,6 +1,9 @@
 // Component hooks and the frame order: who runs when, and what a frame does with fixed steps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "tests/engine/EngineTestSupport.h"
 
 namespace sf::test {
@@ -163,6 +166,53 @@ TEST_F(LifecycleTest, HooksAClassLeavesEmptyAreDroppedWithoutLosingTheOnesItUses
     EXPECT_EQ(std::vector<std::string>(journal.end() - 6, journal.end()),
               (std::vector<std::string>{"r.Update", "off.LateUpdate", "a.LateUpdate",
                                         "r.LateUpdate", "b.LateUpdate", "r.OnGUI"}));
+}
+
+// A component kept from starting (switched off, its node made inactive or moved under an
+// inactive parent) starts when it can run again, before its first update, and components that
+// become ready in the same frame start in creation order whatever order they were freed in.
+TEST_F(LifecycleTest, AComponentKeptFromStartingStartsWhenItCanRunAgainInCreationOrder) {
+    struct Case {
+        const char* name;
+        std::function<void(Node*, Recorder*, bool)> hold;  // true holds, false frees
+    };
+    Node* shelf = nullptr;
+    const std::vector<Case> cases = {
+        {"disabled", [](Node*, Recorder* r, bool hold) { r->SetEnabled(!hold); }},
+        {"inactive", [](Node* n, Recorder*, bool hold) { n->SetActive(!hold); }},
+        {"moved under an inactive parent",
+         [&shelf](Node* n, Recorder*, bool hold) { n->SetParent(hold ? shelf : nullptr); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        journal.clear();
+        shelf = ctx->world.CreateNode("shelf");
+        shelf->SetActive(false);
+        Node* first = ctx->world.CreateNode("first");
+        Node* second = ctx->world.CreateNode("second");
+        Recorder* a = AddRecorder(*ctx, first, journal, "a");
+        Recorder* b = AddRecorder(*ctx, second, journal, "b");
+        c.hold(first, a, true);
+        c.hold(second, b, true);
+        Frame(0.0f);
+        Frame(0.0f);
+        journal.clear();
+        // Something else changes the world meanwhile; neither may start yet.
+        ctx->world.CreateNode("other");
+        Frame(0.0f);
+        EXPECT_TRUE(std::find(journal.begin(), journal.end(), "a.Start") == journal.end());
+        c.hold(second, b, false);
+        c.hold(first, a, false);
+        journal.clear();
+        Frame(0.0f);
+        std::vector<std::string> starts;
+        for (const std::string& line : journal)
+            if (line.ends_with(".Start") || line.ends_with(".Update")) starts.push_back(line);
+        EXPECT_EQ(starts, (std::vector<std::string>{"a.Start", "b.Start", "a.Update", "b.Update"}));
+        for (Node* n : {shelf, first, second})
+            ctx->world.Destroy(n);
+        Frame(0.0f);
+    }
 }
 
 TEST_F(LifecycleTest, ComponentOnInactiveNodeWakesWhenActivated) {

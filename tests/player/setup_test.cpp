@@ -56,8 +56,11 @@ TEST_F(SetupTest, LocalAndRemoteCopiesShowDifferentViews) {
             EXPECT_EQ(pn->playerID, Number(0));
             EXPECT_EQ(pn->playerWeapons.Get(),
                       (teamA ? pn->WeaponC : pn->WeaponT)->GetComponent<PlayerWeapons>());
-            EXPECT_FALSE(Active(teamA ? pn->WeaponT : pn->WeaponC));
-            // Both copies carry the team's whole catalogue, wired to this loadout.
+            // The other team's body and loadout are gone, not just hidden.
+            EXPECT_FALSE(teamA ? pn->WeaponT : pn->WeaponC);
+            EXPECT_FALSE(teamA ? pn->PlayerT : pn->PlayerC);
+            // Both copies carry the team's whole catalogue, wired to this loadout; only the
+            // local copy keeps the first-person models.
             PlayerWeapons* weapons = pn->playerWeapons.Get();
             EXPECT_EQ(weapons->totalWeapons.size(),
                       weapons->primaryWeapons.size() + weapons->secondaryWeapons.size() +
@@ -65,13 +68,19 @@ TEST_F(SetupTest, LocalAndRemoteCopiesShowDifferentViews) {
                           weapons->Flash.size() + weapons->C4.size());
             EXPECT_GT(weapons->totalWeapons.size(), 20u);
             for (const WeaponSet& entry : weapons->totalWeapons) {
-                ASSERT_TRUE(entry.firstPersonWeapon);
-                EXPECT_EQ(entry.firstPersonWeapon->playerWeapons.Get(), weapons);
-                EXPECT_EQ(entry.firstPersonWeapon->wSettings->fireType, entry.fireType);
+                if (pn == local) {
+                    ASSERT_TRUE(entry.firstPersonWeapon);
+                    EXPECT_EQ(entry.firstPersonWeapon->playerWeapons.Get(), weapons);
+                    EXPECT_EQ(entry.firstPersonWeapon->wSettings->fireType, entry.fireType);
+                } else {
+                    EXPECT_FALSE(entry.firstPersonWeapon);
+                }
                 if (entry.thirdPersonWeapon) {
                     EXPECT_TRUE(entry.thirdPersonWeapon->isThirdPerson);
+                    EXPECT_EQ(entry.thirdPersonWeapon->wSettings->fireType, entry.fireType);
                 }
             }
+            EXPECT_EQ(static_cast<bool>(weapons->scopeModel), pn == local);
             EXPECT_EQ(Active(teamA ? pn->Counter : pn->Teror), true);
             EXPECT_EQ((teamA ? pn->Counter : pn->Teror)->tag, teamA ? "CT" : "T");
         }
