@@ -2,6 +2,7 @@
 // Included by the module's own .cpp files only; game code never sees Bullet.
 #pragma once
 
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 

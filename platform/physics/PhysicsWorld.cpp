@@ -157,6 +157,29 @@ struct TouchTest : btCollisionWorld::ContactResultCallback {
         return 0;
     }
 };
+// Whether two objects overlap or touch. Two convex shapes need only the distance between
+// their cores: cores that meet mean a deep overlap, and the penetration depth, which is what
+// makes the general contact test expensive, is never needed for a yes or no.
+bool ObjectsTouch(btCollisionObject& a, btCollisionObject& b, btCollisionWorld& world) {
+    const btCollisionShape* sa = a.getCollisionShape();
+    const btCollisionShape* sb = b.getCollisionShape();
+    if (sa->isConvex() && sb->isConvex()) {
+        const auto* ca = static_cast<const btConvexShape*>(sa);
+        const auto* cb = static_cast<const btConvexShape*>(sb);
+        btGjkEpaSolver2::sResults r;
+        btVector3 guess = b.getWorldTransform().getOrigin() - a.getWorldTransform().getOrigin();
+        if (guess.length2() < 1e-12f) guess = btVector3(1, 0, 0);
+        if (btGjkEpaSolver2::Distance(ca, a.getWorldTransform(), cb, b.getWorldTransform(), guess,
+                                      r))
+            return r.distance - ca->getMargin() - cb->getMargin() <= 1e-4f;
+        if (r.status == btGjkEpaSolver2::sResults::Penetrating) return true;
+        // A degenerate case GJK gave up on: the general test decides.
+    }
+    TouchTest test;
+    world.contactPairTest(&a, &b, test);
+    return test.touching;
+}
+
 void SortBySlots(std::vector<std::pair<Collider*, Collider*>>& pairs) {
     std::sort(pairs.begin(), pairs.end(), [](const auto& x, const auto& y) {
         return std::make_pair(x.first->slot(), x.second->slot()) <
@@ -480,12 +503,10 @@ bool PhysicsWorld::Touching(Body& a, Body& b) {
     answer.pass = impl_->pairPass;
     if (!added && answer.stampA == key.first->moveStamp && answer.stampB == key.second->moveStamp)
         return answer.touching;
-    TouchTest test;
-    impl_->world.contactPairTest(key.first->object.get(), key.second->object.get(), test);
     answer.stampA = key.first->moveStamp;
     answer.stampB = key.second->moveStamp;
-    answer.touching = test.touching;
-    return test.touching;
+    answer.touching = ObjectsTouch(*key.first->object, *key.second->object, impl_->world);
+    return answer.touching;
 }
 
 void PhysicsWorld::UpdateTriggers() {

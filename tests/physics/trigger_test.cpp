@@ -160,6 +160,44 @@ TEST_F(TriggerTest, AnUnmovedPairIsTestedAgainWhenAShapeGrowsOrMoves) {
     EXPECT_EQ(journal, (V{"Zone exit Crate"}));
 }
 
+// Overlap is decided by the true shapes, margins included: deep inside, barely overlapping and
+// just apart, for each kind of convex shape against a box zone (2 x 2 x 2 at the origin, its
+// face at x = 1).
+TEST_F(TriggerTest, OverlapFollowsTheTrueShapesFromDeepInsideToJustApart) {
+    struct Case {
+        const char* shape;
+        float gap;  // from the zone's face to the nearest point of the shape; < 0 overlaps
+        bool touching;
+    };
+    const Case cases[] = {
+        {"sphere", -1.5f, true},  {"sphere", -0.02f, true},  {"sphere", 0.02f, false},
+        {"capsule", -1.2f, true}, {"capsule", -0.02f, true}, {"capsule", 0.02f, false},
+        {"box", -1.0f, true},     {"box", -0.02f, true},     {"box", 0.02f, false},
+    };
+    Watch(Box("Zone", {0, 0, 0}, {2, 2, 2}, 0, true));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.shape) + " gap " + std::to_string(c.gap));
+        journal.clear();
+        const std::string name = c.shape;
+        Node* n = ctx.world.CreateNode(name);
+        float halfWidth = 0.5f;
+        if (name == "sphere") {
+            n->AddComponent<SphereCollider>()->radius = halfWidth;
+        } else if (name == "capsule") {
+            auto* capsule = n->AddComponent<CapsuleCollider>();
+            capsule->radius = halfWidth;
+            capsule->height = 1.8f;
+        } else {
+            n->AddComponent<BoxCollider>()->size = {2 * halfWidth, 1, 1};
+        }
+        n->SetPosition({1 + c.gap + halfWidth, 0.1f, 0});
+        Step();
+        EXPECT_EQ(journal, c.touching ? V{"Zone enter " + name} : V{});
+        ctx.world.Destroy(n);
+        Step();
+    }
+}
+
 TEST_F(TriggerTest, UiRectanglesReportEnterAndExitWithTheOthersTag) {
     auto make = [&](const std::string& name, const std::string& tag, Vec2 at, Vec2 size) {
         Node* n = ctx.world.CreateNode(name);
