@@ -167,7 +167,7 @@ void FPSWeapon::Deploy() {
     if (Node* dual = EliteDual.Get()) dual->SetActive(s.fireType == FireType::Dual);
     StopAllRoutines();
     CancelInvoke();
-    isReloading = ShotGunReload = woundUp = false;
+    isReloading = ShotGunReload = woundUp = knifeStabs = false;
     // A throw hides the held parts and the switch away ends the routine that shows them again.
     ShowThrownParts(true);
     // A deploy ends any burst and any inspect.
@@ -270,6 +270,12 @@ void FPSWeapon::FireOneShot() {
                 PlayClip(fpsAnimations.fire, 1);
                 if (muzzleFlash) StartRoutine("DoMuzzleFlash2", DoMuzzleFlash2());
             }
+        } else if (type == FireType::Knife) {
+            // The knife slashes and stabs by turns (its second clip is the stab).
+            const bool stab = knifeStabs && animationController &&
+                              animationController->HasClip(fpsAnimations.fire2);
+            PlayClip(stab ? fpsAnimations.fire2 : fpsAnimations.fire, 1);
+            knifeStabs = !knifeStabs;
         } else if (type != FireType::C4) {
             PlayClip(fpsAnimations.fire, 1);
         }

@@ -116,6 +116,8 @@ public:
     int shellsToInsert = 0, shellsInserted = 0;
     // The wind-up of a throw has played; the throw or a deploy clears it.
     bool woundUp = false;
+    // The knife's next strike is a stab (strikes alternate; a deploy starts with a slash).
+    bool knifeStabs = false;
 
     void Awake() override;
 

@@ -1,6 +1,7 @@
-// The local player's grenade and flashbang: the wind-up plays once however long fire is held,
-// the throw leaves 0.25 s after the release from the throw point with the thrower's team and
-// number on the copy, the held parts hide meanwhile and show again when the weapon comes back.
+// The local player's special weapons. The grenade and flashbang: the wind-up plays once however
+// long fire is held, the throw leaves 0.25 s after the release from the throw point with the
+// thrower's team and number on the copy, the held parts hide meanwhile and show again when the
+// weapon comes back. The knife: slash and stab by turns.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -127,6 +128,30 @@ TEST_F(ThrowTest, ATeamTwoThrowerMakesTheTeamTwoCopy) {
     ASSERT_TRUE(thrown);
     EXPECT_EQ(thrown->GetComponent<Grenade>()->kilrID, player->playerID);
     EXPECT_EQ(held->shotsFired, 1);
+}
+
+TEST_F(ThrowTest, TheKnifeSlashesAndStabsByTurnsAndEachTakeOutStartsWithASlash) {
+    Hold(FireType::Knife);
+    StepSeconds(1.5f);
+    FPSWeapon* knife = weapons->currentSelectedWeapon.Get();
+    ClipPlayer* clips = knife->animationController.Get();
+    ASSERT_TRUE(clips && clips->HasClip("fire2"));
+    auto strike = [&] {
+        gs().mobileFiring = true;
+        Step();
+        const char* shown = clips->IsPlaying("fire2")  ? "stab"
+                            : clips->IsPlaying("fire") ? "slash"
+                                                       : "none";
+        StepSeconds(knife->wSettings->fireRate + 0.05f);
+        return shown;
+    };
+    EXPECT_STREQ(strike(), "slash");
+    EXPECT_STREQ(strike(), "stab");
+    EXPECT_STREQ(strike(), "slash");
+    EXPECT_EQ(knife->shotsFired, 3);
+    knife->Deploy();
+    StepSeconds(1.5f);
+    EXPECT_STREQ(strike(), "slash");
 }
 
 }  // namespace
