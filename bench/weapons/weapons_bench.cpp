@@ -106,19 +106,27 @@ void BM_ShootBulletWithPenetration(benchmark::State& state) {
 }
 BENCHMARK(BM_ShootBulletWithPenetration);
 
+// Times `act` once per iteration and clears what it spawned between iterations, untimed.
+template <typename Act>
+void TimeSettled(benchmark::State& state, Range& range, const char* rateName, Act act) {
+    for (auto _ : state) {
+        act();
+        state.PauseTiming();
+        Settle(range);
+        state.ResumeTiming();
+    }
+    state.counters[rateName] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
 void BM_ThirtyRoundBurst(benchmark::State& state) {
     auto range = MakeRange();
-    for (auto _ : state) {
+    TimeSettled(state, *range, "bursts/s", [&] {
         range->weapon->bulletsLeft = 30;
         range->weapon->bulletSpread = 0;
         for (int i = 0; i < 30; ++i)
             range->weapon->FireOneShot();
-        state.PauseTiming();
-        Settle(*range);
-        state.ResumeTiming();
-    }
-    state.counters["bursts/s"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    });
 }
 BENCHMARK(BM_ThirtyRoundBurst);
 
@@ -132,14 +140,7 @@ void BM_GrenadeThrow(benchmark::State& state) {
     hand.ForwardThrowForce = 4;
     hand.UpwardThrowForce = 2;
     hand.GrenadeShootm();  // the shared materials and meshes are made once
-    for (auto _ : state) {
-        hand.GrenadeShootm();
-        state.PauseTiming();
-        Settle(*range);
-        state.ResumeTiming();
-    }
-    state.counters["throws/s"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    TimeSettled(state, *range, "throws/s", [&] { hand.GrenadeShootm(); });
 }
 BENCHMARK(BM_GrenadeThrow);
 
