@@ -110,7 +110,9 @@ TEST_F(ThrowTest, HoldingFireWindsUpOnceAndTheReleaseThrowsAQuarterSecondLater) 
         FPSWeapon* again = TakeOut(c.flash);
         ASSERT_EQ(again, held);
         EXPECT_TRUE(Shown(c.flash ? held->FlashDown.Get() : held->GrenadeTop.Get()));
-        if (c.flash) EXPECT_TRUE(Shown(held->FlashTop.Get()));
+        if (c.flash) {
+            EXPECT_TRUE(Shown(held->FlashTop.Get()));
+        }
         weapons->BombAfter();
         Step();
     }
