@@ -1,12 +1,14 @@
 // One weapon's reloads: the magazine refill rules, requests that change nothing, the three
 // reload sounds and the clip that lasts the reload, the pause before an automatic reload, the
-// shotgun's shells and its pump, and a weapon switch that cancels either reload.
+// shotgun's shells and its pump, a weapon switch that cancels either reload, and the same
+// three sounds while the bomb is planted.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/GameSettings.h"
 #include "platform/anim/AnimationClip.h"
 #include "platform/anim/AnimationState.h"
 #include "platform/anim/ClipPlayer.h"
@@ -278,6 +280,25 @@ TEST_F(ReloadTest, ASwitchCancelsAReloadWithoutRefillingAndTheNextRequestStartsO
         EXPECT_EQ(weapon->bulletsLeft, size);
         Drop();
     }
+}
+
+TEST_F(ReloadTest, PlantingPlaysTheReloadSoundsAndStoppingEndsThem) {
+    GameSettings& gs = GameSettings::Get();
+    for (bool stopEarly : {false, true}) {
+        SCOPED_TRACE(stopEarly);
+        Make(FireType::C4, 1, 1, 0);
+        gs.AnimOn = true;
+        weapon->C4Fire2();
+        EXPECT_TRUE(clips->IsPlaying("fire"));
+        EXPECT_FLOAT_EQ(clips->GetState("fire")->speed, 0.7f);
+        h.StepSeconds(1.0f);
+        if (stopEarly) weapon->C4idle2();
+        h.StepSeconds(1.5f);
+        const std::vector<std::string> heard = {"out", "in", "pull"};
+        EXPECT_EQ(sounds->Names(), stopEarly ? std::vector<std::string>{"out"} : heard);
+        Drop();
+    }
+    gs.AnimOn = false;
 }
 
 TEST_F(ReloadTest, RefillAddsOneMagazineUpToTheStartingReserve) {
