@@ -208,9 +208,13 @@ void FPSWeapon::Fire() {
         return;
     }
     if (IsContinuous() && playerWeapons) playerWeapons->isFiring = true;
-    GameSettings& gs = GameSettings::Get();
-    if (s.fireType == FireType::GRENADE_LAUNCHER) gs.grenadeShoot = false;
-    if (s.fireType == FireType::FlashBang) gs.flashShoot = false;
+    // The release spent here is the local player's own: a copy showing another player's
+    // throw leaves it alone.
+    if (!isThirdPerson) {
+        GameSettings& gs = GameSettings::Get();
+        if (s.fireType == FireType::GRENADE_LAUNCHER) gs.grenadeShoot = false;
+        if (s.fireType == FireType::FlashBang) gs.flashShoot = false;
+    }
 
     // Thrown weapons, the bomb and single-press weapons fire once per call, whatever the frame.
     if (!IsContinuous()) {
