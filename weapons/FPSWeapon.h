@@ -174,7 +174,7 @@ private:
     sf::Node* Throw(const std::string& templateName);
     // Shows or hides the held grenade's and flashbang's parts.
     void ShowThrownParts(bool shown);
-    // The rounds the reload press and the automatic reload may restart with.
+    // The weapon has a magazine to reload (not the knife, the grenades or the bomb).
     bool CanReload() const;
     void ShowFlash(sf::Node* flash, bool shown);
     void SpawnEffect(const char* templateName, const sf::RaycastHit& hit);
