@@ -75,6 +75,42 @@ void RoomController::PostActivityRemoteWeapons(std::string leftText, std::string
     gs.updateWeaponActionReports = true;
 }
 
+bool RoomController::FromNamedSender(const std::string& name, const sf::CallInfo& call) const {
+    if (call.sender == 0) return true;  // our own, not through the relay
+    sf::NetworkClient* net = Net();
+    const sf::NetPlayer* sender = net ? net->FindPlayer(call.sender) : nullptr;
+    return sender && name == sender->nickname;
+}
+
+void RoomController::PostActivityRemoteRpc(std::string leftText, std::string middleText,
+                                           std::string rightText, int leftColorRef,
+                                           int rightColorRef, const sf::CallInfo& call) {
+    // A team notice begins with the nickname of the player who changed team: the sender.
+    sf::NetworkClient* net = Net();
+    const sf::NetPlayer* sender = net ? net->FindPlayer(call.sender) : nullptr;
+    if (call.sender != 0 &&
+        (!sender || middleText.compare(0, sender->nickname.size(), sender->nickname) != 0)) {
+        log().Warning("RoomController: a notice not about its sender " +
+                      std::to_string(call.sender) + " dropped");
+        return;
+    }
+    PostActivityRemote(std::move(leftText), std::move(middleText), std::move(rightText),
+                       leftColorRef, rightColorRef);
+}
+
+void RoomController::PostActivityRemoteWeaponsRpc(std::string leftText, std::string middleText,
+                                                  std::string rightText, int leftColorRef,
+                                                  int rightColorRef, const sf::CallInfo& call) {
+    // A kill line names its killer first, and only the killer's client reports it.
+    if (!FromNamedSender(leftText, call)) {
+        log().Warning("RoomController: a kill line not from its killer " +
+                      std::to_string(call.sender) + " dropped");
+        return;
+    }
+    PostActivityRemoteWeapons(std::move(leftText), std::move(middleText), std::move(rightText),
+                              leftColorRef, rightColorRef);
+}
+
 void RoomController::ReportKill(const std::string& killedName, const std::string& weaponName,
                                 int killedTeam) {
     if (sf::NetworkClient* net = Net())

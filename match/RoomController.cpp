@@ -20,10 +20,28 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Context.h"
 #include "platform/engine/Node.h"
+#include "platform/input/Input.h"
 #include "platform/net/NetworkClient.h"
 #include "platform/net/NetworkIdentity.h"
 #include "player/PlayerNetwork.h"
+#include "weapons/FPSController.h"
 #include "weapons/FPSMouseLook.h"
+
+namespace {
+
+// A key of the key table as a key of the device: letters and digits (the buy key).
+std::optional<sf::Key> DeviceKey(KeyCode code) {
+    int c = static_cast<int>(code);
+    if (code >= KeyCode::A && code <= KeyCode::Z)
+        return static_cast<sf::Key>(static_cast<int>(sf::Key::A) + c -
+                                    static_cast<int>(KeyCode::A));
+    if (code >= KeyCode::Alpha0 && code <= KeyCode::Alpha9)
+        return static_cast<sf::Key>(static_cast<int>(sf::Key::Alpha0) + c -
+                                    static_cast<int>(KeyCode::Alpha0));
+    return std::nullopt;
+}
+
+}  // namespace
 
 RoomController::RoomController() = default;
 RoomController::~RoomController() = default;
@@ -52,8 +70,9 @@ std::optional<int> RoomController::LocalTeamProperty() const {
 }
 
 void RoomController::Awake() {
-    Method(net::PostActivityRemote, &RoomController::PostActivityRemote);
-    Method(net::PostActivityRemoteWeapons, &RoomController::PostActivityRemoteWeapons);
+    // Feed lines from peers go through the sender check first.
+    Method(net::PostActivityRemote, &RoomController::PostActivityRemoteRpc);
+    Method(net::PostActivityRemoteWeapons, &RoomController::PostActivityRemoteWeaponsRpc);
     Method("RefreshPing", &RoomController::RefreshPing);
     if (sf::NetworkClient* net = Net()) net->AddListener(this);
     RegisterIn(context());
@@ -265,11 +284,50 @@ void RoomController::LeaveRoom() {
     if (sf::NetworkClient* net = Net()) net->LeaveRoom();
 }
 
+void RoomController::SweepBombBoxes() {
+    if (C4BoxFD.size() < 2 || !LiveNode(C4BoxFD[1])) return;
+    C4BoxFD.clear();
+    for (sf::Node* box : context().world.FindAllWithTag("C4Box"))
+        if (box->name == "C4Box(Clone)" && !box->GetComponent<PlayerNetwork>())
+            C4BoxFD.push_back(box);
+    // The first stays: the bomb must not leave the round.
+    for (size_t i = 1; i < C4BoxFD.size(); ++i)
+        context().world.Destroy(C4BoxFD[i].Get());
+    C4BoxFD.resize(std::min<size_t>(C4BoxFD.size(), 1));
+}
+
+void RoomController::OpenBuyMenu() {
+    if (showBuyMenu) {
+        showBuyMenu = false;
+        return;
+    }
+    // Only in the buy time, or while there is no player object to buy for yet.
+    if (ourPlayer && timeToPurchase <= 0) return;
+    showBuyMenu = true;
+    showScoreBoard = showOptions = false;
+}
+
 void RoomController::Update() {
+    SweepBombBoxes();
     if (!doneSetup) return;
     FinishViewHandOver();
     GameSettings& gs = GameSettings::Get();
-    if (!ourPlayer) C4Tag = DiffuseTag = C4XTag = false;
+    auto* controller = ourPlayer ? ourPlayer->fpsController.Get() : nullptr;
+    if (!ourPlayer) {
+        C4Tag = DiffuseTag = C4XTag = false;
+    } else if (controller && !ourPlayer->playerKilled) {
+        C4Tag = controller->C4tg;
+        DiffuseTag = controller->Diffusetg;
+        C4XTag = controller->C4XTG;
+    }
+    if (const sf::Input* input = context().GetService<sf::Input>()) {
+        if (input->GetKeyDown(sf::Key::Tab)) {
+            showBuyMenu = showOptions = false;
+            showScoreBoard = !showScoreBoard;
+            if (showScoreBoard) RefreshPlayerList();
+        }
+        if (auto buy = DeviceKey(gs.playerKeys[13]); buy && input->GetKeyDown(*buy)) OpenBuyMenu();
+    }
     if (os) os->SetEnabled(showOptions);
     if (sb) sb->SetEnabled(showScoreBoard);
     if (bm) bm->SetEnabled(showBuyMenu);
@@ -297,7 +355,7 @@ void RoomController::FixedUpdate() {
     GameSettings& gs = GameSettings::Get();
     AgeFeed(actionReports, gs.updateActionReports);
     AgeFeed(actionWeaponsReports, gs.updateWeaponActionReports);
-    if (currentGameMode == net::ModeNormal) SpectatorCamera();
+    RoundStep();
 }
 
 void RoomController::OnPlayerJoined(const sf::NetPlayer& player) {
@@ -319,43 +377,10 @@ void RoomController::OnPlayerPropertiesChanged(const sf::NetPlayer& /*player*/,
     sf::NetworkClient* net = Net();
     if (const sf::NetPlayer* me = net ? net->localPlayer() : nullptr)
         if (auto hp = props::Int(me->properties, net::PlayerHP)) currentHP = *hp;
-}
-
-void RoomController::OnRoomPropertiesChanged(const sf::ValueTable& /*changes*/) {
-    sf::NetworkClient* net = Net();
-    if (!net) return;
-    GameSettings& gs = GameSettings::Get();
-    const sf::ValueTable& room = net->roomProperties();
-    GetTeamScores();
-    referenceTime = props::FloatOr(room, net::ReferenceTime, referenceTime);
-    currentGameStatus = props::IntOr(room, net::GameStatus, currentGameStatus);
-    currentGameMode = props::StringOr(room, net::GameMode, currentGameMode);
-    bool normal = currentGameMode == net::ModeNormal;
-    if (normal) {
-        C4WHO = props::StringOr(room, net::C4Who, C4WHO);
-        howPlayer = props::IntOr(room, net::HowPlayer, howPlayer);
-        gs.C4Who = C4WHO;
-    }
-    if (auto limit = props::Int(room, net::KillLimit)) currentKillLimit = *limit;
-    winningPlayer = props::Player(room, net::WinningPlayer);
-
     if (!doneSetup) return;
-    bool decided = currentGameStatus == StatusTeamAWon || currentGameStatus == StatusTeamBWon ||
-                   (!normal && currentGameStatus == StatusDrawOrFfaOver);
-    if (decided) {
-        StopRoutine("PrepareRespawnCoroutine");
-        currentRespawnTime = -1;
-        if (previousGameStatus != currentGameStatus) showScoreBoard = false;
-        previousGameStatus = currentGameStatus;
-    } else if (currentGameStatus == StatusRunning && previousGameStatus != StatusRunning &&
-               (!normal || previousGameStatus >= 1)) {
-        // Every client starts the round afresh, spectating or not, so that the round flags,
-        // the bomb and the unused spawn points never carry over.
-        if (normal) NewBombRound();
-        ourTeam = LocalTeamProperty().value_or(TeamNone);
-        if (ourTeam == TeamA || ourTeam == TeamB) SpawnPlayer(ourTeam);
-        previousGameStatus = StatusRunning;
-    }
+    // Hit points are player properties: a death decides a round without any room change.
+    EliminationBetweenPlayers();
+    FreeForAllKillLimit();
 }
 
 void RoomController::OnLeftRoom() {

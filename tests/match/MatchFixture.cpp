@@ -42,6 +42,9 @@ MatchFixture::MatchFixture(int devices, const std::string& mode, PointCounts poi
           }),
       points_(points) {
     RegisterRoomControllerTemplate();
+    // The relay has been up a while, as it has in play: a server time below 1 s would read
+    // as a missing clock reference.
+    net.StepSeconds(2);
     if (!net.ConnectAll()) return;
     sf::RoomOptions options;
     options.maxPlayers = 10;
