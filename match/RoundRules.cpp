@@ -200,6 +200,16 @@ void RoomController::MasterDecisions() {
     GameSettings& gs = GameSettings::Get();
     sf::NetworkClient* net = Net();
     bool normal = currentGameMode == net::ModeNormal;
+    // A bomb that went off or was defused decides the round even when the clock, stopped
+    // while it ticked, reads past the end once it runs again.
+    if (normal && !gs.TimeOff && (gs.WinTeam == "Counter" || gs.WinTeam == "Terorist")) {
+        bool defused = gs.WinTeam == "Counter";
+        if (defused && net)
+            if (sf::NetworkIdentity* bomb = net->FindObject(net::PlantedBombViewId))
+                context().world.Destroy(bomb->node());
+        EndRound(defused ? TeamA : TeamB);
+        return;
+    }
     if (currentRoundTime < 1 && ClockTime() > 0 && referenceTime > 0 && !(normal && gs.TimeOff)) {
         if (currentGameMode == net::ModeTdm) {
             GetTeamScores();
@@ -218,14 +228,6 @@ void RoomController::MasterDecisions() {
             StopRoutine("Restart");
             StartRoutine("Restart", Restart(TeamA, 1));
         }
-        return;
-    }
-    if (normal && !gs.TimeOff && (gs.WinTeam == "Counter" || gs.WinTeam == "Terorist")) {
-        bool defused = gs.WinTeam == "Counter";
-        if (defused && net)
-            if (sf::NetworkIdentity* bomb = net->FindObject(net::PlantedBombViewId))
-                context().world.Destroy(bomb->node());
-        EndRound(defused ? TeamA : TeamB);
         return;
     }
     if (!net) return;
