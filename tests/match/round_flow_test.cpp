@@ -216,3 +216,22 @@ TEST(RoundFlow, TheMasterRepairsACarrierWhoIsNoLongerInTeamB) {
     EXPECT_EQ(f.rc(0).C4WHO, f.local(other).nickname);
     EXPECT_EQ(f.rc(carrierDevice).C4WHO, f.local(other).nickname);
 }
+
+TEST(RoundFlow, EveryClientKnowsTheWinnerWhenTheMasterHasNoPlayerObject) {
+    // The master only watches; team A's player is paid for the round all the same.
+    MatchFixture f(3, net::ModeNormal);
+    ASSERT_TRUE(f.ok());
+    f.Join(1, 1);
+    f.Join(2, 2);
+    f.net.StepSeconds(6);
+    f.SetAlive(1);
+    f.SetAlive(2);
+    ASSERT_FALSE(f.rc(0).ourPlayer);
+    ASSERT_TRUE(f.StepUntilFor([&] { return f.RoundSeconds(0) > 8; }, 5));
+    f.Kill(2);
+    ASSERT_TRUE(f.StepUntilFor([&] { return f.rc(1).currentGameStatus == StatusTeamAWon; }, 5));
+    f.net.Step(3);
+    f.ForEach([](int) { EXPECT_EQ(GameSettings::Get().WinTeam, "Counter"); });
+    EXPECT_EQ(f.rc(1).GetCash(), 250);
+    EXPECT_EQ(f.rc(2).GetCash(), 0);
+}
