@@ -292,6 +292,8 @@ private:
     void ReactToStatus();
     void FreeForAllKillLimit();
     void StartNewBombMatch();
+    // Master, at a new bomb round: every player in a team counts as alive again.
+    void ReviveTeams();
     // The restart's last step: the next carrier and status 0, with `roundScore` written again.
     void FinishRestart(const sf::ValueTable& roundScore);
     sf::Routine FinishRestartAfter(float seconds);

@@ -287,11 +287,24 @@ sf::Routine RoomController::Restart(int Who, float delay) {
     if (Who == 0) {
         // A draw writes status 0 over 0, so no client sees a new round: the master starts its
         // own and, in a game against bots, brings itself and the bots back.
+        ReviveTeams();
         NewBombRound();
         ourTeam = LocalTeamProperty().value_or(TeamNone);
         if ((ourTeam == TeamA || ourTeam == TeamB) && (!ourPlayer || ourPlayer->playerKilled))
             SpawnPlayer(ourTeam);
     }
+}
+
+void RoomController::ReviveTeams() {
+    if (!IsMaster()) return;
+    // Everybody in a team spawns with the new round. Their new objects tell the master so a
+    // moment later; until then the last round's dead would decide the new round at once.
+    std::vector<int> numbers;
+    for (const auto* team : {&teamAPlayers, &teamBPlayers})
+        for (const sf::NetPlayer& p : *team)
+            numbers.push_back(p.number);
+    for (int number : numbers)
+        Net()->SetPlayerProperties(number, {{net::PlayerHP, 100}});
 }
 
 void RoomController::FinishRestart(const sf::ValueTable& roundScore) {
@@ -408,6 +421,7 @@ void RoomController::ReactToStatus() {
     if (normal && previousGameStatus < 1) return;
     if (normal) {
         if (teamANormalScore > kRoundsToWin || teamBNormalScore > kRoundsToWin) StartNewBombMatch();
+        ReviveTeams();
         // Every client starts the round afresh, spectating or not, so that the round flags,
         // the bomb and the unused spawn points never carry over.
         NewBombRound();

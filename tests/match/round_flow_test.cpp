@@ -235,3 +235,18 @@ TEST(RoundFlow, EveryClientKnowsTheWinnerWhenTheMasterHasNoPlayerObject) {
     EXPECT_EQ(f.rc(1).GetCash(), 250);
     EXPECT_EQ(f.rc(2).GetCash(), 0);
 }
+
+TEST(RoundFlow, TheNextRoundIsNotDecidedByTheLastRoundsDead) {
+    MatchFixture f(2, net::ModeNormal);
+    ASSERT_TRUE(f.ok());
+    f.StartBombRound({1, 2});
+    ASSERT_TRUE(f.StepUntilFor([&] { return f.RoundSeconds(0) > 8; }, 5));
+    f.Kill(1);
+    ASSERT_TRUE(f.StepUntilFor([&] { return f.rc(1).currentGameStatus == 1; }, 5));
+    ASSERT_TRUE(f.StepUntilFor([&] { return f.rc(1).currentGameStatus == 0; }, 6));
+    // Both players spawn afresh; the round runs on.
+    f.net.StepSeconds(10);
+    EXPECT_EQ(f.rc(0).currentGameStatus, 0);
+    EXPECT_EQ(props::IntOr(Room(f), net::TeamANormalScore, -1), 1);
+    EXPECT_EQ(props::IntOr(f.local(1).properties, net::PlayerHP, -1), 100);
+}
