@@ -169,9 +169,6 @@ void RoomController::FillBots() {
             SpawnBot(randomPoint(teamANormalPoints), TeamA);
         return;
     }
-    if (bots >= HowPlayerBot && inTeams <= 1 && !HasOtherPlayers() &&
-        currentGameMode == net::ModeNormal)
-        return;  // a full bot game stays as it is
     if (bots == 0) return;
     sf::NetworkClient* net = Net();
     for (auto* list : {&teamABots, &teamBBots}) {
