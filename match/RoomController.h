@@ -1,7 +1,10 @@
 // The match controller: one per client, created when a match scene starts. It keeps the team
 // lists, lets the local player join a team, spawns the local player object after the respawn
-// countdown, places bots, runs the spectator camera and leaves the room. The same node
-// carries the HUD, chat, scoreboard, buy menu, options and texts.
+// countdown, places bots, runs the spectator camera, the round rules (clock, round and match
+// ends, scores, bot filling), the notice and kill feeds and the local player's cash, and
+// leaves the room. The same node carries the HUD, chat, scoreboard, buy menu, options and
+// texts. Its parts live in files of their own: RoundRules, SpawnDirector, SpectatorCamera,
+// ActivityFeed, KillCash and HitIndicators.
 #pragma once
 
 #include <optional>
@@ -305,7 +308,8 @@ private:
     // Players or bots of a list that count as dead.
     static int DeadPlayers(const std::vector<sf::NetPlayer>& team, const sf::NetworkClient* net);
     static int DeadBots(const std::vector<sf::Ref<BotAi>>& bots);
-    int LiveBots(const std::vector<sf::Ref<BotAi>>& bots) const;
+    // Bots of a list that still exist.
+    static int LiveBots(const std::vector<sf::Ref<BotAi>>& bots);
     bool HasOtherPlayers() const;
     // A dropped bomb box that came twice (two clients saw the carrier die): one stays.
     void SweepBombBoxes();

@@ -54,10 +54,10 @@ int RoomController::DeadPlayers(const std::vector<sf::NetPlayer>& team,
 
 int RoomController::DeadBots(const std::vector<sf::Ref<BotAi>>& bots) {
     return static_cast<int>(std::count_if(
-        bots.begin(), bots.end(), [](const sf::Ref<BotAi>& b) { return !b || b->health < 1; }));
+        bots.begin(), bots.end(), [](const sf::Ref<BotAi>& b) { return b && b->health < 1; }));
 }
 
-int RoomController::LiveBots(const std::vector<sf::Ref<BotAi>>& bots) const {
+int RoomController::LiveBots(const std::vector<sf::Ref<BotAi>>& bots) {
     return static_cast<int>(
         std::count_if(bots.begin(), bots.end(), [](const sf::Ref<BotAi>& b) { return bool(b); }));
 }
@@ -280,6 +280,8 @@ sf::Routine RoomController::Restart(int Who, float delay) {
     }
     ResetGameStatus(Who, std::nullopt);
     co_await sf::WaitForSeconds(kResultSeconds);
+    // Handed over meanwhile: the new master ends the result (OnMasterSwitched).
+    if (!IsMaster()) co_return;
     FinishRestart(roundScore);
     if (Who == 0) {
         // A draw writes status 0 over 0, so no client sees a new round: the master starts its
