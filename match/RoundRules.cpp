@@ -418,6 +418,8 @@ void RoomController::ReactToStatus() {
     }
     if (currentGameStatus != StatusRunning || previousGameStatus == StatusRunning) return;
     if (normal && previousGameStatus < 1) return;
+    // Taken at once: the new match's own room write below comes back through this handler.
+    previousGameStatus = StatusRunning;
     if (normal) {
         if (teamANormalScore > kRoundsToWin || teamBNormalScore > kRoundsToWin) StartNewBombMatch();
         ReviveTeams();
@@ -430,7 +432,6 @@ void RoomController::ReactToStatus() {
     }
     ourTeam = LocalTeamProperty().value_or(TeamNone);
     if (ourTeam == TeamA || ourTeam == TeamB) SpawnPlayer(ourTeam);
-    previousGameStatus = StatusRunning;
 }
 
 void RoomController::OnRoomPropertiesChanged(const sf::ValueTable& /*changes*/) {

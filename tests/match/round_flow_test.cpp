@@ -199,6 +199,9 @@ TEST(RoundFlow, AMatchOverResetsScoresKillsAndTheCarrierFromTheMasterAlone) {
     EXPECT_TRUE(carrier == f.local(1).nickname || carrier == f.local(2).nickname) << carrier;
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(f.rc(i).C4WHO, carrier) << i;
+    // The points start afresh with the new match; each client took one for its player.
+    EXPECT_EQ(f.rc(0).spawnA.size(), 3u);
+    EXPECT_EQ(f.rc(1).spawnB.size(), 3u);
 }
 
 TEST(RoundFlow, TheMasterRepairsACarrierWhoIsNoLongerInTeamB) {
