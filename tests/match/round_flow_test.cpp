@@ -253,3 +253,17 @@ TEST(RoundFlow, TheNextRoundIsNotDecidedByTheLastRoundsDead) {
     EXPECT_EQ(props::IntOr(Room(f), net::TeamANormalScore, -1), 1);
     EXPECT_EQ(props::IntOr(f.local(1).properties, net::PlayerHP, -1), 100);
 }
+
+TEST(RoundFlow, JoiningTheSideWithNobodyAliveEndsTheRoundForTheOtherSide) {
+    // Team B is empty; a spectator taking it counts as dead until spawned.
+    MatchFixture f(2, net::ModeNormal);
+    ASSERT_TRUE(f.ok());
+    f.Join(0, 1);
+    f.net.StepSeconds(1);
+    f.SetAlive(0);
+    ASSERT_TRUE(f.StepUntilFor([&] { return f.RoundSeconds(0) > 8; }, 10));
+    ASSERT_EQ(f.rc(0).currentGameStatus, 0);
+    f.Join(1, 2);
+    ASSERT_TRUE(f.StepUntilFor([&] { return f.rc(1).currentGameStatus == StatusTeamAWon; }, 4));
+    EXPECT_EQ(RoomInt(f, net::TeamANormalScore), 1);
+}
