@@ -30,6 +30,7 @@
 #include "weapons/LoadoutTemplate.h"
 #include "weapons/PlayerWeapons.h"
 #include "weapons/SoldierAnimation.h"
+#include "weapons/SoldierDeath.h"
 #include "weapons/TemplateParts.h"
 
 using sf::Node;
@@ -71,6 +72,7 @@ Node* ThirdPersonBody(sf::Context& ctx, Node* root, const char* name, const char
                                  SharedMaterial(ctx, "Player/Skin", {0.8f, 0.62f, 0.5f, 1}));
     soldier->SetParent(body, false);
     AddSoldierFireClips(ctx, soldier, *animation);
+    AddSoldierDeathClips(ctx, soldier);
     return body;
 }
 
