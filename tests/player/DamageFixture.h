@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/Props.h"
+#include "platform/anim/AnimationSystem.h"
 #include "player/PlayerRoster.h"
 #include "tests/player/PlayerNetFixture.h"
 #include "weapons/BombTemplates.h"
@@ -61,8 +62,11 @@ protected:
     void SetUp() override {
         PlayerNetFixture::SetUp();
         RegisterBombTemplates();
-        for (int i = 0; i < net.size(); ++i)
+        for (int i = 0; i < net.size(); ++i) {
             rosters.push_back(std::make_unique<RosterProbe>(net[i]));
+            // Bodies play their clips and hit shakes, as in the game.
+            net[i].AddService<AnimationSystem>(net[i]);
+        }
     }
 
     // Every client plays `mode`; the players join `teams` and spawn at `places`.

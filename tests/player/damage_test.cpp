@@ -4,7 +4,9 @@
 // client must not be able to forge.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
 
 #include "platform/anim/ClipPlayer.h"
 #include "player/BotKiller.h"
@@ -395,6 +397,69 @@ TEST_F(DamageTest, AFloodOfForgedCallsIsLoggedOncePerSecond) {
     for (size_t i = before; i < lines.size(); ++i)
         refusals += lines[i].text.find("KillPlayer from player") != std::string::npos;
     EXPECT_EQ(refusals, 1);
+}
+
+}  // namespace
+}  // namespace sf::test
+
+namespace sf::test {
+namespace {
+
+TEST_F(DamageTest, AHitShakesTheUpperBodyAndItSettlesBack) {
+    Start(net::ModeTdm, {TeamA, TeamB, TeamB});
+    PlayerNetwork* bobOnAlice = CopyOf(kAlice, kBob);
+    SoldierAnimation* body = bobOnAlice->soldierAnimation.Get();
+    Node* spine = body->node()->FindDescendant("Spine2");
+    ASSERT_TRUE(spine);
+    net.Step(2);
+    Quat rest = spine->localRotation();
+    Hit(kAlice, kBob, {kM4OrAk, 1, 0});
+    float widest = 0, turned = 0;
+    for (int frame = 0; frame < 90; ++frame) {
+        net.Step();
+        widest = std::max(widest, body->currentHitPosition.magnitude());
+        turned = std::max(turned, Quat::Angle(rest, spine->localRotation()));
+    }
+    EXPECT_GT(widest, 0.5f);
+    EXPECT_LE(widest, 15 * std::sqrt(2.0f) + 0.01f);
+    EXPECT_GT(turned, 0.5f);
+    // After a second and a half the shake is over and the bone is where it was.
+    EXPECT_EQ(body->currentHitPosition.magnitude(), 0);
+    EXPECT_LT(Quat::Angle(rest, spine->localRotation()), 0.01f);
+    // The shooter's own client plays the victim's screen feedback, not the shake, on Bob's own.
+    EXPECT_EQ(CopyOf(kBob, kBob)->soldierAnimation->currentHitPosition.magnitude(), 0);
+}
+
+TEST_F(DamageTest, ACrouchedPlayerFallsTheCrouchedWayEvenFromAHeadShot) {
+    Start(net::ModeTdm, {TeamA, TeamB, TeamB});
+    struct Case {
+        int movementState, lastBodyPart;
+        std::vector<std::string> clips;
+    };
+    const Case cases[] = {
+        {2, 0, {"crouchDie"}},
+        {0, 0, {"HeadFalls"}},
+        {0, 1, {"die1", "die2"}},  // the last fall plays only when it is the only one
+    };
+    for (const Case& c : cases) {
+        SoldierAnimation* body = CopyOf(kAlice, kBob)->soldierAnimation.Get();
+        body->movementState = c.movementState;
+        body->isKilled = false;
+        {
+            ContextScope scope(net[kAlice]);
+            if (c.lastBodyPart == 0)
+                body->PlayKillAnimationHead();
+            else
+                body->PlayKillAnimation();
+        }
+        ClipPlayer* clips = body->animationController.Get();
+        bool one = false;
+        for (const std::string& clip : c.clips)
+            one |= clips->IsPlaying(clip);
+        EXPECT_TRUE(one) << c.movementState << "/" << c.lastBodyPart;
+        EXPECT_FALSE(clips->IsPlaying("die3"));
+        EXPECT_TRUE(body->isKilled);
+    }
 }
 
 }  // namespace
