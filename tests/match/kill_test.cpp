@@ -35,7 +35,7 @@ TEST(Kill, ALineInEveryFeedScoresTheDeathViewAndTheRespawn) {
         f.net[i].templates.Register(kPlayerTemplateName, BuildPlayer);
         sf::Node* floor = f.net[i].world.CreateNode("Floor");
         floor->SetPosition({0, -0.5f, 0});
-        floor->AddComponent<sf::BoxCollider>()->size = {400, 1, 400};
+        floor->AddComponent<sf::BoxCollider>()->size = {1000, 1, 1000};
     }
     for (int i : {1, 0}) {
         sf::ContextScope scope(f.net[i]);
@@ -54,13 +54,6 @@ TEST(Kill, ALineInEveryFeedScoresTheDeathViewAndTheRespawn) {
     };
     ASSERT_TRUE(f.net.StepUntil([&] { return bool(armed()); }, 60 * 10));
     PlayerNetwork* killer = CopyOn(f, 0, 0);
-    // The overview camera's orbit look, as the map's camera carries it.
-    {
-        sf::ContextScope scope(f.net[1]);
-        auto* orbit = f.rc(1).welcomeCamera->AddComponent<FPSMouseLook>();
-        orbit->axes = RotationAxes::MouseOrbit;
-        f.rc(1).cameraMouseLook = orbit;
-    }
     PlayerNetwork* victim = CopyOn(f, 0, 1);
     const std::string weapon = killer->playerWeapons->currentSelectedWeapon->weaponName;
 
@@ -96,10 +89,15 @@ TEST(Kill, ALineInEveryFeedScoresTheDeathViewAndTheRespawn) {
     PlayerNetwork* killerOnVictim = CopyOn(f, 1, 0);
     ASSERT_TRUE(killerOnVictim);
     EXPECT_EQ(look->target.Get(), killerOnVictim->playerAudio.Get());
+    // It flies to the killer and orbits him.
+    f.net.StepSeconds(2);
+    EXPECT_TRUE(look->reachedTarget);
+    EXPECT_LT(sf::Vec3::Distance(camera->position(), killerOnVictim->playerAudio->position()),
+              look->distance + 0.2f);
     EXPECT_GT(f.rc(1).currentRespawnTime, 0);
 
     // Five seconds later a new object with full hit points.
-    f.net.StepSeconds(6);
+    f.net.StepSeconds(4);
     ASSERT_TRUE(CopyOn(f, 1, 1));
     EXPECT_EQ(props::Int(f.client(0).FindPlayer(f.local(1).number)->properties, net::PlayerHP),
               100);
