@@ -25,7 +25,7 @@ void AddScriptedAim(sf::Context& context) {
 
 void ScriptedAim::Update() {
     PlayerNetwork* me = nullptr;
-    auto players = context().world.FindComponents<PlayerNetwork>();
+    const auto& players = context().world.Components<PlayerNetwork>();
     for (PlayerNetwork* pn : players)
         if (pn->isLocal() && !pn->playerKilled && pn->teamWhoSelect) me = pn;
     if (!me || !me->playerWeapons || !me->playerWeapons->playerCamera) return;

@@ -87,7 +87,8 @@ const sf::NetPlayer* PlayerNetwork::Owner() const {
 
 PlayerNetwork* PlayerNetwork::OwnedBy(sf::Context& context, int number) {
     PlayerNetwork* found = nullptr;
-    for (PlayerNetwork* pn : context.world.FindComponents<PlayerNetwork>()) {
+    // The kept list: a search of the world would visit every weapon model of every player.
+    for (PlayerNetwork* pn : context.world.Components<PlayerNetwork>()) {
         sf::NetworkIdentity* identity = pn->Identity();
         if (!identity || identity->ownerNumber() != number) continue;
         if (!pn->playerKilled) return pn;
