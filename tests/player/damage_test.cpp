@@ -9,9 +9,11 @@
 #include <cmath>
 
 #include "platform/anim/ClipPlayer.h"
+#include "platform/audio/AudioSource.h"
 #include "player/BotKiller.h"
 #include "player/HitBox.h"
 #include "tests/player/DamageFixture.h"
+#include "weapons/FPSController.h"
 #include "weapons/FPSWeapon.h"
 #include "weapons/PlayerWeapons.h"
 #include "weapons/SoldierAnimation.h"
@@ -73,6 +75,11 @@ TEST_F(DamageTest, AHitBoxGivesTheDirectionInTheVictimsOwnAxesToItsIndicator) {
         {90, {-0.5f, 1, 0}, 2},
         {90, {0, 1, -0.5f}, 4},
     };
+    // Bob's own hit sound source, cleared to see the hits load its clip.
+    PlayerNetwork* bob = CopyOf(kBob, kBob);
+    auto* source = bob->playerAudio->GetComponent<AudioSource>();
+    ASSERT_TRUE(source && bob->hitSound);
+    source->clip = nullptr;
     std::vector<int> expected;
     for (const Case& c : cases) {
         ContextScope scope(net[kAlice]);
@@ -83,6 +90,9 @@ TEST_F(DamageTest, AHitBoxGivesTheDirectionInTheVictimsOwnAxesToItsIndicator) {
     }
     Settle();
     EXPECT_EQ(rosters[kBob]->directions, expected);
+    // Bob's own client also damps his input and plays the hit sound.
+    EXPECT_LT(bob->fpsController->fallSlowDown, 0.99f);  // recovering from 0.5
+    EXPECT_EQ(source->clip, bob->hitSound);
     // Alice is on team A: her M4A1's torso damage, four times.
     EXPECT_EQ(Hp(kCleo, kBob), 100 - 4 * 33);
 }
@@ -298,6 +308,19 @@ TEST_F(DamageTest, ABotsKillIsCreditedToTheBotOnTheMaster) {
     }
     Settle();
     EXPECT_EQ(Hp(kBob, kAlice), 100);
+}
+
+TEST_F(DamageTest, AKillOfABotCountsForThePlayer) {
+    Start(net::ModeNormal, {TeamA, TeamB, TeamB});
+    for (int kills = 1; kills <= 2; ++kills) {
+        {
+            ContextScope scope(net[kAlice]);
+            CopyOf(kAlice, kBob)->AddKill();
+        }
+        Settle();
+        for (int d = 0; d < 3; ++d)
+            EXPECT_EQ(Prop(d, kBob, net::Kills), kills) << d;
+    }
 }
 
 TEST_F(DamageTest, TheDeadCarrierDropsOneBombBox) {
