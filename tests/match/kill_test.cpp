@@ -56,6 +56,7 @@ TEST(Kill, ALineInEveryFeedScoresTheDeathViewAndTheRespawn) {
     PlayerNetwork* killer = CopyOn(f, 0, 0);
     PlayerNetwork* victim = CopyOn(f, 0, 1);
     const std::string weapon = killer->playerWeapons->currentSelectedWeapon->weaponName;
+    const int killerCash = f.rc(0).GetCash(), victimCash = f.rc(1).GetCash();
 
     for (int shot = 0; shot < 4; ++shot) {
         {
@@ -81,6 +82,11 @@ TEST(Kill, ALineInEveryFeedScoresTheDeathViewAndTheRespawn) {
         EXPECT_EQ(props::Int(f.client(i).FindPlayer(f.local(1).number)->properties, net::Deaths),
                   1);
     }
+    // The body kill pays the killer 200 and shows the first word of a streak; the victim's
+    // cash stays.
+    EXPECT_EQ(f.rc(0).GetCash(), killerCash + 200);
+    EXPECT_EQ(f.rc(0).KilledAddTmp, "KillingSpree");
+    EXPECT_EQ(f.rc(1).GetCash(), victimCash);
     // The dead player's overview camera looks at the killer's copy.
     sf::Node* camera = f.rc(1).welcomeCamera.Get();
     ASSERT_TRUE(camera && camera->activeSelf());
