@@ -3,6 +3,8 @@
 
 #include "app/MenuPlay.h"
 #include "app/MenuWidgets.h"
+#include "app/SettingsScreen.h"
+#include "app/SettingsUI.h"
 #include "app/StartScenes.h"
 #include "cases/CurrencyManager.h"
 #include "content/src/ClipFiles.h"
@@ -280,9 +282,18 @@ void BuildMenuScreen(Context& ctx) {
     menu->fadeImage = fade;
     menu->MainObject = main;
 
-    // One screen for now; the settings and case screens join the switcher as they come.
+    // Screen 0 is the main menu (set by the runtime manager), screen 8 the settings.
     auto* screens = ctx.world.CreateNode("MainUIManager")->AddComponent<UIManager>();
-    screens->uiObjects.resize(1);
+    screens->uiObjects.resize(SettingsUI::kScreen + 1);
+    BuildSettingsScreen(ctx, screens, texts);
+    screens->uiObjects[SettingsUI::kScreen].uiGameObject =
+        ctx.world.Find("Settings")->FindChild("Screen");
+    MakeButton(ctx, "SettingsButton", main, BottomLeft(156, 14, 130, 36), kMenuButton,
+               [settingsRef = Ref<SettingsUI>(SettingsUI::instance())] {
+                   if (SettingsUI* s = settingsRef.Get()) s->LoadAudioSettingsUI();
+               });
+    AddLabel(Filling(ctx, "Label", main->FindChild("SettingsButton"), 4), "Settings", 16,
+             TextAnchor::MiddleCenter);
     ctx.world.SuspendAwake();
     auto* runtime = ctx.world.CreateNode("RuntimeManager")->AddComponent<RuntimeManager>();
     runtime->normalMainMenu = main;
