@@ -12,6 +12,7 @@
 #include "app/AppRunner.h"
 #include "app/GameSession.h"
 #include "app/GameSessionManagers.h"
+#include "app/SettingsUI.h"
 #include "cases/CaseManager.h"
 #include "cases/CaseUI.h"
 #include "cases/CurrencyManager.h"
@@ -59,50 +60,70 @@ public:
         sf::Context& ctx = context();
         int scene = ctx.scenes.activeIndex();
         switch (step) {
-            case 0:  // the menu, then its cases tile
-                if (scene != 2 || !MenuButtons::Instance()) return;
+            case 0:  // the menu, its settings screen, then its cases tile
+                if (scene != 2 || !MenuButtons::Instance() || !SettingsUI::instance()) return;
+                // The menu fades in from black first.
+                if (++menuFrames_ < 90) return;
                 Shot("menu.png");
+                SettingsUI::instance()->LoadAudioSettingsUI();
+                Next(10);
+                break;
+            case 1:
+                Shot("settings_audio.png");
+                SettingsUI::instance()->LoadVideoSettingsUI();
+                SettingsUI::instance()->ResolutionDropdown();
+                Next(10);
+                break;
+            case 2:
+                Shot("settings_video.png");
+                SettingsUI::instance()->LoadOtherSettingsUI();
+                SettingsUI::instance()->ShowResetInventoryWarningUI();
+                Next(10);
+                break;
+            case 3:
+                Shot("settings_other.png");
+                SettingsUI::instance()->HideResetInventoryWarningUI();
                 MenuButtons::Instance()->CaseOnn();
                 Next(0);
                 break;
-            case 1:  // the case list
+            case 4:  // the case list
                 if (scene != 3 || !CaseUI::instance()) return;
                 Next(40);
                 break;
-            case 2:
+            case 5:
                 // The screen opens on the inventory; the shop's tab shows the cases.
                 Shot("case_screen.png");
                 CaseUI::instance()->LoadCasesUI();
                 Next(10);
                 break;
-            case 3:
+            case 6:
                 Shot("case_list.png");
                 Inspect(paidCase);
                 Next(10);
                 break;
-            case 4:
+            case 7:
                 Shot("inspect_case.png");
                 balanceBefore_ = Balance();
                 CaseUI::instance()->Spin();
                 spinFrame_ = ctx.time.frameCount();
                 Next(0);
                 break;
-            case 5:  // mid-scroll
+            case 8:  // mid-scroll
                 if (ctx.time.frameCount() < spinFrame_ + 90) return;
                 Shot("reel_mid_scroll.png");
                 Next(0);
                 break;
-            case 6:  // the prize
+            case 9:  // the prize
                 if (!GameLogic::instance()->prizePending()) return;
                 Next(20);
                 break;
-            case 7:
+            case 10:
                 Shot("prize.png");
                 boughtSkin_ = PrizeName();
                 GameLogic::instance()->SaveSkin();
                 Next(10);
                 break;
-            case 8:  // quick free openings until the pistol's skin comes up
+            case 11:  // quick free openings until the pistol's skin comes up
                 if (!FindWorn()) {
                     if (++freeTries_ > 200) return Fail("no skin for " + weapon);
                     GameLogic* game = GameLogic::instance();
@@ -111,61 +132,61 @@ public:
                     Inspect(freeCase);
                     CaseUI::instance()->Spin();
                     Next(0);
-                    step = 9;
+                    step = 12;
                     return;
                 }
                 Next(0);
-                step = 10;
+                step = 13;
                 break;
-            case 9:
+            case 12:
                 if (!GameLogic::instance()->prizePending()) return;
                 if (PrizeWeapon() == weapon)
                     GameLogic::instance()->SaveSkin();
                 else
                     GameLogic::instance()->SellSkin();
-                step = 8;
+                step = 11;
                 break;
-            case 10:
+            case 13:
                 InventoryUI::instance()->LoadInventoryUI();
                 Next(20);
                 break;
-            case 11:
+            case 14:
                 Shot("inventory.png");
                 InventoryUI::instance()->InspectPreviewSkin(wornCase_, wornSkin_);
                 Next(10);
                 break;
-            case 12:
+            case 15:
                 InventoryUI::instance()->WearSkin();
                 Next(10);
                 break;
-            case 13:
+            case 16:
                 Shot("worn.png");
                 if (auto* fade = ctx.world.FindComponent<FadeCase>()) fade->MenuOn();
                 Next(0);
                 break;
-            case 14:  // back in the menu: into a match
+            case 17:  // back in the menu: into a match
                 if (scene != 2 || !ConnectMenu::Instance()) return;
                 Next(30);
                 break;
-            case 15:
+            case 18:
                 ConnectMenu::Instance()->JoinCreateRoom("CaseTour", "Dust2", 6, "NORMAL", "", 240,
                                                         0);
                 Next(0);
                 break;
-            case 16: {
+            case 19: {
                 RoomController* rc = GameSettings::Get().rc.Get();
                 if (!rc || !rc->doneSetup) return;
                 rc->PrepareRespawn(1, true);
                 Next(0);
                 break;
             }
-            case 17: {
+            case 20: {
                 RoomController* rc = GameSettings::Get().rc.Get();
                 if (!rc || !rc->ourPlayer) return;
                 Next(120);
                 break;
             }
-            case 18:
+            case 21:
                 Shot("match_skin.png");
                 Done();
                 Next(0);
@@ -176,6 +197,7 @@ public:
     }
 
 private:
+    int menuFrames_ = 0;
     int balanceBefore_ = 0;
     int spinFrame_ = 0;
     int freeTries_ = 0;
