@@ -212,6 +212,10 @@ private:
         CurrencyManager* c = CurrencyManager::instance();
         return c ? static_cast<int>(c->normalCurrency) : 0;
     }
+    double BalanceExact() const {
+        CurrencyManager* c = CurrencyManager::instance();
+        return c ? c->normalCurrency : 0.0;
+    }
     void Inspect(const std::string& name) {
         CaseManager* cases = CaseManager::instance();
         for (size_t i = 0; cases && i < cases->casesData.size(); ++i)
@@ -261,9 +265,10 @@ private:
         bool showing = SkinWear::IsWorn(context(), worn);
         const SaveLoadManager* save = SaveLoadManager::instance();
         std::printf(
-            "{\"done\":true,\"bought\":\"%s\",\"balanceBefore\":%d,\"balance\":%d,\"worn\":\"%s\","
+            "{\"done\":true,\"bought\":\"%s\",\"balanceBefore\":%d,\"balance\":%.2f,\"worn\":\"%"
+            "s\","
             "\"wornInMatch\":%s,\"freeOpenings\":%d,\"save\":\"%s\"}\n",
-            boughtSkin_.c_str(), balanceBefore_, Balance(), worn.skinName.c_str(),
+            boughtSkin_.c_str(), balanceBefore_, BalanceExact(), worn.skinName.c_str(),
             showing ? "true" : "false", freeTries_, save ? save->savePath.c_str() : "");
         std::fflush(stdout);
         g_done = showing;
