@@ -62,7 +62,9 @@ TEST_F(AdvertScheduleTest, EveryThirdOpeningShowsOrRequestsAnInterstitial) {
             service->Close();
         }
         Frames(1);
-        if (opening == 2) EXPECT_EQ(scene.ad->playedGames, 2);
+        if (opening == 2) {
+            EXPECT_EQ(scene.ad->playedGames, 2);
+        }
     }
     // The closed advert is not replaced: the sixth opening only asks for the next one.
     EXPECT_EQ(shown,
