@@ -25,6 +25,7 @@
 #include "lobby/ConnectMenu.h"
 #include "lobby/MenuButtons.h"
 #include "match/RoomController.h"
+#include "platform/ads/AdService.h"
 #include "platform/engine/Context.h"
 #include "platform/engine/Node.h"
 #include "platform/gui/Gui.h"
@@ -35,6 +36,7 @@
 #include "platform/render/Screen.h"
 #include "platform/ui/UiServices.h"
 #include "player/PlayerNetwork.h"
+#include "services/ADManager.h"
 #include "services/SaveLoadManager.h"
 #include "settings/SetupGUIStyles.h"
 
@@ -83,47 +85,58 @@ public:
             case 3:
                 Shot("settings_other.png");
                 SettingsUI::instance()->HideResetInventoryWarningUI();
+                // The stand-in's rewarded advert, drawn over the menu.
+                if (ADManager* ads = ADManager::instance()) ads->ShowRewardedAd();
+                Next(90);
+                break;
+            case 4: {
+                auto& service = sf::ads::AdService::Of(ctx);
+                if (service.showing()) {
+                    Shot("advert.png");
+                    service.Close();
+                }
                 MenuButtons::Instance()->CaseOnn();
                 Next(0);
                 break;
-            case 4:  // the case list
+            }
+            case 5:  // the case list
                 if (scene != 3 || !CaseUI::instance()) return;
                 Next(40);
                 break;
-            case 5:
+            case 6:
                 // The screen opens on the inventory; the shop's tab shows the cases.
                 Shot("case_screen.png");
                 CaseUI::instance()->LoadCasesUI();
                 Next(10);
                 break;
-            case 6:
+            case 7:
                 Shot("case_list.png");
                 Inspect(paidCase);
                 Next(10);
                 break;
-            case 7:
+            case 8:
                 Shot("inspect_case.png");
                 balanceBefore_ = Balance();
                 CaseUI::instance()->Spin();
                 spinFrame_ = ctx.time.frameCount();
                 Next(0);
                 break;
-            case 8:  // mid-scroll
+            case 9:  // mid-scroll
                 if (ctx.time.frameCount() < spinFrame_ + 90) return;
                 Shot("reel_mid_scroll.png");
                 Next(0);
                 break;
-            case 9:  // the prize
+            case 10:  // the prize
                 if (!GameLogic::instance()->prizePending()) return;
                 Next(20);
                 break;
-            case 10:
+            case 11:
                 Shot("prize.png");
                 boughtSkin_ = PrizeName();
                 GameLogic::instance()->SaveSkin();
                 Next(10);
                 break;
-            case 11:  // quick free openings until the pistol's skin comes up
+            case 12:  // quick free openings until the pistol's skin comes up
                 if (!FindWorn()) {
                     if (++freeTries_ > 200) return Fail("no skin for " + weapon);
                     GameLogic* game = GameLogic::instance();
@@ -132,61 +145,61 @@ public:
                     Inspect(freeCase);
                     CaseUI::instance()->Spin();
                     Next(0);
-                    step = 12;
+                    step = 13;
                     return;
                 }
                 Next(0);
-                step = 13;
+                step = 14;
                 break;
-            case 12:
+            case 13:
                 if (!GameLogic::instance()->prizePending()) return;
                 if (PrizeWeapon() == weapon)
                     GameLogic::instance()->SaveSkin();
                 else
                     GameLogic::instance()->SellSkin();
-                step = 11;
+                step = 12;
                 break;
-            case 13:
+            case 14:
                 InventoryUI::instance()->LoadInventoryUI();
                 Next(20);
                 break;
-            case 14:
+            case 15:
                 Shot("inventory.png");
                 InventoryUI::instance()->InspectPreviewSkin(wornCase_, wornSkin_);
                 Next(10);
                 break;
-            case 15:
+            case 16:
                 InventoryUI::instance()->WearSkin();
                 Next(10);
                 break;
-            case 16:
+            case 17:
                 Shot("worn.png");
                 if (auto* fade = ctx.world.FindComponent<FadeCase>()) fade->MenuOn();
                 Next(0);
                 break;
-            case 17:  // back in the menu: into a match
+            case 18:  // back in the menu: into a match
                 if (scene != 2 || !ConnectMenu::Instance()) return;
                 Next(30);
                 break;
-            case 18:
+            case 19:
                 ConnectMenu::Instance()->JoinCreateRoom("CaseTour", "Dust2", 6, "NORMAL", "", 240,
                                                         0);
                 Next(0);
                 break;
-            case 19: {
+            case 20: {
                 RoomController* rc = GameSettings::Get().rc.Get();
                 if (!rc || !rc->doneSetup) return;
                 rc->PrepareRespawn(1, true);
                 Next(0);
                 break;
             }
-            case 20: {
+            case 21: {
                 RoomController* rc = GameSettings::Get().rc.Get();
                 if (!rc || !rc->ourPlayer) return;
                 Next(120);
                 break;
             }
-            case 21:
+            case 22:
                 Shot("match_skin.png");
                 Done();
                 Next(0);
