@@ -28,6 +28,8 @@ std::shared_ptr<sf::Material> WeaponMaterial(sf::Context& context, const std::st
     if (name.empty()) return nullptr;
     sf::Renderer* renderer = context.GetService<sf::Renderer>();
     if (!renderer) return nullptr;
+    // Known ones without building the models' names (the inspect panel asks every pass).
+    if (auto known = renderer->FindMaterial(name)) return known;
     for (const auto& look : sf::WeaponModels::AllLooks())
         for (bool thirdPerson : {false, true})
             if (sf::WeaponModels::SkinMaterialName(look, thirdPerson) == name)
