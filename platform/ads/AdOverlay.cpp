@@ -44,20 +44,28 @@ void AdOverlay::OnGUI() {
         Style(18, Color::clear(), {0.8f, 0.82f, 0.88f, 1}, TextAnchor::MiddleCenter);
     static const GuiStyle close =
         Style(22, {0.75f, 0.16f, 0.16f, 1}, Color::white(), TextAnchor::MiddleCenter);
-    gui->Box({0, 0, w, h}, "", &back);
-    gui->Label({0, h * 0.28f, w, 60}, "ADVERTISEMENT", &title);
-    std::string what = ads->showingRewarded() ? "Rewarded video" : "Full-screen advert";
-    gui->Label({0, h * 0.28f + 64, w, 30}, what + " · " + ads->shownUnit(), &line);
-    if (ads->showingRewarded()) {
-        float left = ads->rewardSecondsLeft();
-        std::string text =
-            left > 0 ? "Reward in " + std::to_string(static_cast<int>(std::ceil(left))) + " s"
-                     : "Reward earned: close to collect";
-        gui->Label({0, h * 0.28f + 100, w, 30}, text, &line);
-    }
-    if (ads->closeAvailable()) {
-        if (gui->Button({w - 64, 14, 50, 50}, "X", &close)) ads->Close();
-    }
+    // A window over everything: it takes the pointer, so nothing under the advert is pressed.
+    const int depth = gui->depth;
+    gui->depth = -1000;
+    gui->Window(
+        0x4144, {0, 0, w, h},
+        [&](int) {
+            gui->Label({0, h * 0.28f, w, 60}, "ADVERTISEMENT", &title);
+            std::string what = ads->showingRewarded() ? "Rewarded video" : "Full-screen advert";
+            gui->Label({0, h * 0.28f + 64, w, 30}, what + " · " + ads->shownUnit(), &line);
+            if (ads->showingRewarded()) {
+                float left = ads->rewardSecondsLeft();
+                std::string text =
+                    left > 0
+                        ? "Reward in " + std::to_string(static_cast<int>(std::ceil(left))) + " s"
+                        : "Reward earned: close to collect";
+                gui->Label({0, h * 0.28f + 100, w, 30}, text, &line);
+            }
+            if (ads->closeAvailable() && gui->Button({w - 64, 14, 50, 50}, "X", &close))
+                ads->Close();
+        },
+        "", &back);
+    gui->depth = depth;
 }
 
 }  // namespace sf::ads

@@ -7,8 +7,13 @@
 #include <vector>
 
 #include "platform/ads/AdHandles.h"
+#include "platform/ads/AdOverlay.h"
 #include "platform/ads/AdService.h"
+#include "platform/engine/Node.h"
 #include "platform/engine/Runner.h"
+#include "platform/gui/Gui.h"
+#include "platform/gui/PointerFeed.h"
+#include "platform/render/Canvas2D.h"
 #include "tests/harness/TestDevice.h"
 
 namespace sf::test {
@@ -121,6 +126,33 @@ TEST_F(AdServiceTest, ADroppedHandleHearsNothingAndAFailedShowIsReported) {
     ad.Show();
     EXPECT_EQ(failed, "broken");
     EXPECT_FALSE(service.showing());
+}
+
+TEST(AdOverlayTest, ThePlaceholderCoversTheScreenAndTakesThePointerUntilClosed) {
+    TestDevice device;
+    Canvas2D canvas;
+    PointerFeed feed;
+    Gui& gui = device.ctx->AddService<Gui>(*device.ctx, canvas, feed);
+    ads::AdService& service = ads::AdService::Of(*device.ctx);
+    service.settings.loadSeconds = 0;
+    service.settings.closeAfterSeconds = 1;
+    device.ctx->world.CreateNode("Overlay")->AddComponent<ads::AdOverlay>();
+    ads::InterstitialAd ad(*device.ctx, "unit-i");
+    ad.LoadAd({});
+    device.runner->Step(0.1f);
+    device.runner->Step(0.1f);
+    EXPECT_FALSE(gui.IsPointerOverGui({500, 300}));
+    ad.Show();
+    device.runner->Step(0.1f);
+    device.runner->Step(0.1f);
+    EXPECT_TRUE(gui.IsPointerOverGui({500, 300}));
+    EXPECT_TRUE(gui.IsPointerOverGui({10, 440}));
+    for (int i = 0; i < 12; ++i)
+        device.runner->Step(0.1f);
+    ASSERT_TRUE(service.Close());
+    device.runner->Step(0.1f);
+    device.runner->Step(0.1f);
+    EXPECT_FALSE(gui.IsPointerOverGui({500, 300}));
 }
 
 }  // namespace
