@@ -331,6 +331,8 @@ void BuildMenuScreen(Context& ctx) {
     runtime->normalMainMenu = main;
     runtime->noMobileMainMenu = main;
     runtime->mainUIManager = screens;
+    // Phones and browsers fix the video mode: the settings' video tab goes there.
+    runtime->videoSettingsButton = ctx.world.Find("Settings")->FindDescendant("VideoButton");
     ctx.world.ResumeAwake();
     screens->ChangeUI(0, false);
     app->mainUIManager = screens;
