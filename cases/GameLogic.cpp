@@ -44,7 +44,26 @@ void GameLogic::Awake() {
 }
 
 void GameLogic::OnDestroy() {
+    SettleOwedPrize();
     context().ReleaseInstance<GameLogic>(this);
+}
+
+void GameLogic::SettleOwedPrize() {
+    if (!owedPrize_) return;
+    const int next = currentCaseIndex;
+    currentCaseIndex = owedCase_;
+    const InventoryManager* inventory = InventoryManager::instance();
+    bool room = inventory && InventoryManager::CountSkins() < inventory->inventoryMaxSize;
+    prizePending_ = true;
+    settling_ = true;
+    if (room)
+        SaveSkin();
+    else
+        SellSkin();
+    settling_ = false;
+    prizePending_ = false;
+    owedPrize_ = false;
+    currentCaseIndex = next;
 }
 
 const CaseObject* GameLogic::CurrentCase() const {
@@ -74,6 +93,7 @@ void GameLogic::SetReelPosition(sf::Vec3 p) {
 
 bool GameLogic::Spin() {
     StopAllRoutines();
+    SettleOwedPrize();
     const CaseObject* box = CurrentCase();
     if (!box) {
         log().Warning("GameLogic: no case " + std::to_string(currentCaseIndex));
@@ -130,6 +150,8 @@ bool GameLogic::Spin() {
             skinsHolderEndPosition = {random().Range(-maxX, -minX), 0, 0};
         }
     }
+    owedPrize_ = true;
+    owedCase_ = currentCaseIndex;
     if (UIManager* screens = mainUIManager.Get()) screens->ChangeUI(9);
     StartRoutine("AnimatePosition", AnimatePosition());
     return true;
@@ -196,8 +218,9 @@ void GameLogic::EndGame() {
 void GameLogic::SellSkin() {
     const CaseObject* box = CurrentCase();
     CurrencyManager* currency = CurrencyManager::instance();
-    if (!prizePending_ || !box || !currency) return;
+    if (!prizePending() || !box || !currency) return;
     prizePending_ = false;
+    owedPrize_ = false;
     currency->normalCurrency +=
         box->skins[static_cast<size_t>(endingSkinIndex)].normalCurrencyWorth;
     SaveGame();
@@ -207,7 +230,7 @@ void GameLogic::SellSkin() {
 void GameLogic::SaveSkin() {
     CaseManager* cases = CaseManager::instance();
     const InventoryManager* inventory = InventoryManager::instance();
-    if (!prizePending_ || !cases || !inventory) return;
+    if (!prizePending() || !cases || !inventory) return;
     if (InventoryManager::CountSkins() >= inventory->inventoryMaxSize) {
         log().Warning("GameLogic: the inventory is full; the prize can only be sold");
         return;
@@ -216,11 +239,13 @@ void GameLogic::SaveSkin() {
     auto j = static_cast<size_t>(endingSkinIndex);
     if (i >= cases->casesSaveData.size() || j >= cases->casesSaveData[i].skins.size()) return;
     prizePending_ = false;
+    owedPrize_ = false;
     cases->casesSaveData[i].skins[j].amountOwned += 1;
     SaveGame();
     BackToInspect();
 }
 
 void GameLogic::BackToInspect() {
+    if (settling_) return;
     if (CaseUI* shop = CaseUI::instance()) shop->InspectCaseUI();
 }

@@ -61,7 +61,11 @@ public:
     // The reel's position (x, y of the layout).
     sf::Vec3 ReelPosition() const;
     // A prize waits on the result panel.
-    bool prizePending() const { return prizePending_; }
+    bool prizePending() const { return prizePending_ && owedPrize_; }
+    // A paid-for prize that was neither kept nor sold: it is kept when the inventory has room,
+    // else sold, and saved. Runs when the next opening starts and when the screen goes away,
+    // so leaving mid-reel or past the result loses nothing.
+    void SettleOwedPrize();
 
 private:
     sf::Routine AnimatePosition();
@@ -69,4 +73,9 @@ private:
     const CaseObject* CurrentCase() const;
     void BackToInspect();
     bool prizePending_ = false;
+    bool owedPrize_ = false;
+    // The case the owed prize came from (the shop sets the next case before spinning).
+    int owedCase_ = 0;
+    // Settling stays on the screen it is on (and leaves a screen that is going away alone).
+    bool settling_ = false;
 };

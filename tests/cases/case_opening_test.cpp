@@ -187,6 +187,45 @@ TEST(CaseOpeningFullInventoryTest, KeepIsOffAndTheShopShowsTheNotice) {
     EXPECT_FLOAT_EQ(scene.currency->normalCurrency, 100 + 1);
 }
 
+TEST_F(CaseOpeningTest, APrizeLeftUnansweredIsKeptWhenTheNextOpeningStartsOrTheScreenGoes) {
+    struct Row {
+        const char* how;
+        bool toResult;
+        bool leaveScreen;
+    };
+    const Row rows[] = {{"leaving mid-reel", false, true},
+                        {"leaving the result", true, true},
+                        {"opening again from the result", true, false}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.how);
+        TempFolder f;
+        CaseScreenScene s(f.path());
+        s.game->transitionDuration = 0.3f;
+        if (r.toResult) {
+            ASSERT_TRUE(s.OpenToResult("Paid"));
+        } else {
+            s.Inspect("Paid");
+            s.shop->Spin();
+            s.runner->StepFrames(3, 0.02f);
+        }
+        if (r.leaveScreen) {
+            s.context->world.Destroy(s.context->world.Find("CaseScreen"));
+            s.runner->Step(0.02f);
+        } else {
+            s.Inspect("Gift");
+            s.shop->Spin();
+        }
+        EXPECT_EQ(s.Owned("Paid", "x") + s.Owned("Paid", "y"), 1);
+        SaveData saved = s.FileRecord();
+        int owned = 0;
+        for (const auto& entry : saved.caseManagerSaveData.casesSaveData)
+            for (const auto& skin : entry.skins)
+                owned += skin.amountOwned;
+        EXPECT_EQ(owned, 1) << "and it is saved";
+        EXPECT_FLOAT_EQ(saved.currencyManagerSaveData.normalCurrency, 90);
+    }
+}
+
 // A process killed while its reel turns leaves the price paid and no prize; one killed after
 // keeping leaves exactly one copy. Neither refunds nor duplicates on the next start.
 TEST(CaseOpeningKillTest, AKillDuringTheReelNeverRefundsOrDuplicates) {
