@@ -73,11 +73,19 @@ void BM_SpinLayout(benchmark::State& state) {
     CaseBench b;
     b.game->currentCaseIndex = b.FirstFree();
     b.game->Spin();
-    sf::bench::AllocationMeter meter;
-    for (auto _ : state)
+    uint64_t allocations = 0;
+    for (auto _ : state) {
+        sf::bench::AllocationMeter meter;
         b.game->Spin();
+        allocations += meter.Take();
+        // The player answers the result before the next opening (a sale, and its save).
+        state.PauseTiming();
+        b.game->EndGame();
+        b.game->SellSkin();
+        state.ResumeTiming();
+    }
     state.counters["allocs/spin"] =
-        static_cast<double>(meter.Take()) / static_cast<double>(state.iterations());
+        static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_SpinLayout)->Unit(benchmark::kMicrosecond);
 
