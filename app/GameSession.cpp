@@ -32,6 +32,7 @@
 #include "platform/render/Screen.h"
 #include "platform/ui/UiServices.h"
 #include "player/PlayerTemplate.h"
+#include "services/ADManager.h"
 #include "services/AudioManager.h"
 #include "settings/SetupGUIStyles.h"
 #include "weapons/BombTemplates.h"
@@ -171,7 +172,9 @@ bool GameSession::Begin(Context& context, GameOptions options) {
         options.playerName = stored ? *stored : "Player";
     }
 
-    AddMetaGameManagers(context);
+    if (Node* managers = AddMetaGameManagers(context))
+        if (auto* ads = managers->GetComponent<ADManager>())
+            ads->enableAdvertisements = options.adverts;
     // The shared window skin and text styles; they stay in GameSettings for the whole run.
     context.world.CreateNode("GUIStyles")
         ->AddComponent<SetupGUIStyles>(SetupGUIStyles::Shipped(context.log));

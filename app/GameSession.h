@@ -42,6 +42,9 @@ struct GameOptions {
     // stored one) and a window to open at once ("profile", "options", "credits").
     int menuLanguage = -1;
     std::string menuWindow;
+    // Full-screen adverts after case openings and the rewarded advert in the menu (off unless
+    // asked for).
+    bool adverts = false;
     // When the program started, for the log line that times the way to the menu.
     std::chrono::steady_clock::time_point launched = std::chrono::steady_clock::now();
 };

@@ -11,6 +11,7 @@
 #include "platform/engine/Node.h"
 #include "services/ADManager.h"
 #include "services/AudioManager.h"
+#include "services/MobileAds.h"
 #include "services/SaveLoadManager.h"
 
 namespace sf::app {
@@ -41,7 +42,9 @@ Node* AddMetaGameManagers(Context& context) {
     node->DontDestroyOnLoad();
     // Every manager registers at Awake, so all are there when the save manager starts.
     context.world.SuspendAwake();
-    node->AddComponent<ADManager>();
+    auto* ads = node->AddComponent<ADManager>();
+    ads->adsObject = node;
+    node->AddComponent<MobileAds>()->aD = ads;
     LoadShippedAudio(*node->AddComponent<AudioManager>(), context.log);
     node->AddComponent<RarityManager>()->raritys = std::move(catalogue.raritys);
     node->AddComponent<CaseManager>()->casesData = std::move(catalogue.cases);

@@ -3,6 +3,8 @@
 
 #include "app/MenuPlay.h"
 #include "app/MenuWidgets.h"
+#include "app/SettingsScreen.h"
+#include "app/SettingsUI.h"
 #include "app/StartScenes.h"
 #include "cases/CurrencyManager.h"
 #include "content/src/ClipFiles.h"
@@ -20,6 +22,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Shadow.h"
+#include "services/ADManager.h"
 #include "services/ApplicationFunctions.h"
 #include "services/RuntimeManager.h"
 #include "services/UIManager.h"
@@ -31,6 +34,36 @@ namespace sf::app {
 namespace {
 
 constexpr Color kDarkText{0.12f, 0.08f, 0.02f, 1};
+
+// With adverts on: a button under the cases tile that plays a rewarded advert, and the panel a
+// watched advert opens, whose button collects the coins once.
+void AddAdvertReward(Context& ctx, Node* main, Node* canvas) {
+    ADManager* ads = ADManager::instance();
+    if (!ads || !ads->enableAdvertisements) return;
+    Ref<ADManager> adsRef(ads);
+    Node* watch =
+        MakeButton(ctx, "WatchAdvert", main, Centre(250, 150, 340, 40), kMenuButton, [adsRef] {
+            if (ADManager* a = adsRef.Get()) a->ShowRewardedAd();
+        });
+    AddLabel(Filling(ctx, "Label", watch, 4), "Watch an advert: +2 coins", 17,
+             TextAnchor::MiddleCenter, kMenuAccent);
+    Node* panel = Filling(ctx, "AdvertReward", canvas);
+    AddPicture(panel, nullptr, {0, 0, 0, 0.6f})->raycastTarget = true;
+    Node* box = Element(ctx, "Box", panel, Centre(0, 0, 380, 170));
+    AddPicture(box, nullptr, kMenuPanel);
+    AddLabel(Element(ctx, "Title", box, TopLeft(0, 18, 380, 50)), "Thanks for watching!", 26,
+             TextAnchor::MiddleCenter);
+    Ref<Node> panelRef(panel);
+    Node* collect =
+        MakeButton(ctx, "Collect", box, TopLeft(95, 100, 190, 48), kMenuAccent, [adsRef, panelRef] {
+            if (ADManager* a = adsRef.Get()) a->OdulAdsCoin();
+            if (Node* p = panelRef.Get()) p->SetActive(false);
+        });
+    AddLabel(Filling(ctx, "Label", collect, 4), "Collect +2", 20, TextAnchor::MiddleCenter,
+             kDarkText);
+    panel->SetActive(false);
+    ads->showReward = panel;
+}
 
 std::shared_ptr<AudioClip> ClickClip(Log& log) {
     std::string error;
@@ -218,6 +251,7 @@ void BuildMenuScreen(Context& ctx) {
     menu->CaseOnOff = cases;
     menu->ButtonTrue = soundOn;
     menu->ButtonFalse = soundOff;
+    AddAdvertReward(ctx, main, canvas);
 
     // Credits and the version, along the bottom.
     TextButton(ctx, "CreditsButton", main, BottomLeft(16, 14, 130, 36), kMenuButton, texts,
@@ -280,14 +314,25 @@ void BuildMenuScreen(Context& ctx) {
     menu->fadeImage = fade;
     menu->MainObject = main;
 
-    // One screen for now; the settings and case screens join the switcher as they come.
+    // Screen 0 is the main menu (set by the runtime manager), screen 8 the settings.
     auto* screens = ctx.world.CreateNode("MainUIManager")->AddComponent<UIManager>();
-    screens->uiObjects.resize(1);
+    screens->uiObjects.resize(SettingsUI::kScreen + 1);
+    BuildSettingsScreen(ctx, screens, texts);
+    screens->uiObjects[SettingsUI::kScreen].uiGameObject =
+        ctx.world.Find("Settings")->FindChild("Screen");
+    MakeButton(ctx, "SettingsButton", main, BottomLeft(156, 14, 130, 36), kMenuButton,
+               [settingsRef = Ref<SettingsUI>(SettingsUI::instance())] {
+                   if (SettingsUI* s = settingsRef.Get()) s->LoadAudioSettingsUI();
+               });
+    AddLabel(Filling(ctx, "Label", main->FindChild("SettingsButton"), 4), "Settings", 16,
+             TextAnchor::MiddleCenter);
     ctx.world.SuspendAwake();
     auto* runtime = ctx.world.CreateNode("RuntimeManager")->AddComponent<RuntimeManager>();
     runtime->normalMainMenu = main;
     runtime->noMobileMainMenu = main;
     runtime->mainUIManager = screens;
+    // Phones and browsers fix the video mode: the settings' video tab goes there.
+    runtime->videoSettingsButton = ctx.world.Find("Settings")->FindDescendant("VideoButton");
     ctx.world.ResumeAwake();
     screens->ChangeUI(0, false);
     app->mainUIManager = screens;

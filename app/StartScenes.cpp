@@ -1,6 +1,7 @@
 // Splash, loading and case-screen builders (see StartScenes.h).
 #include "app/StartScenes.h"
 
+#include "app/CaseScreen.h"
 #include "app/MenuScene.h"
 #include "app/MenuWidgets.h"
 #include "content/src/ContentScenes.h"
@@ -39,7 +40,7 @@ void RegisterStartScenes() {
     content::AddSceneSetup("Splash", BuildSplashScreen);
     content::AddSceneSetup("Loading", BuildLoadingScreen);
     content::AddSceneSetup("Menu", BuildMenuScreen);
-    content::AddSceneSetup("CaseScreen", BuildCaseScreenWayBack);
+    content::AddSceneSetup("CaseScreen", BuildCaseScreen);
 }
 
 void BuildSplashScreen(Context& ctx) {
@@ -104,15 +105,6 @@ void BuildLoadingScreen(Context& ctx) {
     loader->LoadingScreen = screen;
     loader->slider = slider;
     ctx.world.CreateNode("Quit")->AddComponent<QuitOnEscapeOrBack>();
-}
-
-void BuildCaseScreenWayBack(Context& ctx) {
-    xmlReader* texts = AddTexts(ctx);
-    Node* canvas = MakeCanvas(ctx, "CaseScreenWayBack", 5);
-    Node* back = MakeButton(ctx, "Back", canvas, TopLeft(16, 14, 140, 44), kMenuButton,
-                            [&ctx] { ctx.scenes.Load(1); });
-    Localize(AddLabel(Filling(ctx, "Label", back), "", 20, TextAnchor::MiddleCenter), texts,
-             "button9");
 }
 
 }  // namespace sf::app

@@ -1,6 +1,6 @@
 // The retained screens of the fixed scenes, built when each scene has loaded: the splash
 // (logo, device check, its message panel), the loading screen (progress bar and spinner), the
-// main menu (MenuScene.h) and a way back from the case screen until its shop exists.
+// main menu (MenuScene.h) and the case screen (CaseScreen.h).
 #pragma once
 
 #include <string>
@@ -26,6 +26,5 @@ void RegisterStartScenes();
 
 void BuildSplashScreen(Context& ctx);
 void BuildLoadingScreen(Context& ctx);
-void BuildCaseScreenWayBack(Context& ctx);
 
 }  // namespace sf::app

@@ -11,7 +11,9 @@ add_library(sitefall_game STATIC ${CMAKE_CURRENT_SOURCE_DIR}/GameSession.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/GameSessionManagers.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/GameSessionNotice.cpp ${CMAKE_CURRENT_SOURCE_DIR}/ScriptedAim.cpp ${CMAKE_CURRENT_SOURCE_DIR}/MenuPlay.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/MenuScene.cpp ${CMAKE_CURRENT_SOURCE_DIR}/MenuWidgets.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/StartScenes.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/StartScenes.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/CaseScreen.cpp ${CMAKE_CURRENT_SOURCE_DIR}/CaseScreenCards.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/SettingsScreen.cpp ${CMAKE_CURRENT_SOURCE_DIR}/SettingsUI.cpp)
 target_include_directories(sitefall_game PUBLIC ${PROJECT_SOURCE_DIR})
 target_compile_options(sitefall_game PRIVATE ${SITEFALL_WARNINGS})
 target_link_libraries(sitefall_game PUBLIC sitefall_lobby sitefall_match sitefall_player

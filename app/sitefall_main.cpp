@@ -120,6 +120,9 @@ int main(int argc, char** argv) {
                        "with --ui-sample: the game's windows in it (arrow keys turn pages and "
                        "change language)")
             ->check(CLI::Range(0, 6));
+    app.add_flag("--adverts", game.adverts,
+                 "Show the stand-in adverts: full screen after every third case opening, and a "
+                 "rewarded one from the menu");
     app.add_option("--menu-window", game.menuWindow,
                    "Open this menu window as soon as the menu shows")
         ->check(CLI::IsMember({"profile", "options", "credits"}));

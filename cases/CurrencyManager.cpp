@@ -3,11 +3,13 @@
 
 void CurrencyManager::Awake() {
     context().ClaimInstance<CurrencyManager>(this);
+    context().ClaimInstance<CurrencyAccount>(this);
     RegisterIn(context());
 }
 
 void CurrencyManager::OnDestroy() {
     context().ReleaseInstance<CurrencyManager>(this);
+    context().ReleaseInstance<CurrencyAccount>(this);
     UnregisterIn(context());
 }
 

@@ -2,9 +2,10 @@
 #pragma once
 
 #include "platform/engine/Component.h"
+#include "services/CurrencyAccount.h"
 #include "services/SaveSliceOwner.h"
 
-class CurrencyManager : public sf::Component, public CurrencySliceOwner {
+class CurrencyManager : public sf::Component, public CurrencySliceOwner, public CurrencyAccount {
 public:
     using ClassSaveData = CurrencyManagerClassSaveData;
 
@@ -19,6 +20,9 @@ public:
 
     void Awake() override;
     void OnDestroy() override;
+
+    float Balance() const override { return normalCurrency; }
+    void AddToBalance(float amount) override { normalCurrency += amount; }
 
     ClassSaveData DefaultSaveData() override { return {defaultNormalCurrency}; }
     ClassSaveData GetSaveData() override;

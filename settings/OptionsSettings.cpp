@@ -142,8 +142,9 @@ void OptionsSettings::DrawWindow(int) {
 std::vector<sf::Resolution> ResolutionEntries(const std::vector<sf::Resolution>& supported) {
     std::vector<sf::Resolution> entries;
     for (const sf::Resolution& r : supported) {
-        bool seen = std::any_of(entries.begin(), entries.end(),
-                                [&](const sf::Resolution& e) { return e.height == r.height; });
+        bool seen = std::any_of(entries.begin(), entries.end(), [&](const sf::Resolution& e) {
+            return e.width == r.width && e.height == r.height;
+        });
         if (!seen) entries.push_back(r);
     }
     return entries;

@@ -59,6 +59,6 @@ private:
     sf::Screen* screen() const;
 };
 
-// Screen resolutions for a drop-down: one entry per distinct height, the first of each height
-// in the order the heights first occur.
+// Screen resolutions for a drop-down: one entry per distinct size (refresh rates folded into
+// the first of each size), in the order the sizes first occur.
 std::vector<sf::Resolution> ResolutionEntries(const std::vector<sf::Resolution>& supported);

@@ -98,13 +98,16 @@ TEST_F(OptionsTest, ResolutionStepperShowsTheEntryOrTheScreenAndFullScreenKeepsA
     EXPECT_TRUE(screen->fullScreen()) << "set windowed, then toggled";
 }
 
-TEST(ResolutionEntries, OneEntryPerHeightInTheOrderFirstSeen) {
+TEST(ResolutionEntries, OneEntryPerSizeInTheOrderFirstSeen) {
+    // Refresh rates fold into the first entry of a size; a size that shares only its height
+    // with another keeps its own entry.
     std::vector<Resolution> supported = {
         {1920, 1080, 60}, {1920, 1080, 144}, {1280, 720, 60}, {1440, 1080, 60}, {1280, 720, 30}};
     std::vector<Resolution> entries = ResolutionEntries(supported);
-    ASSERT_EQ(entries.size(), 2u);
+    ASSERT_EQ(entries.size(), 3u);
     EXPECT_EQ(entries[0], (Resolution{1920, 1080, 60}));
     EXPECT_EQ(entries[1], (Resolution{1280, 720, 60}));
+    EXPECT_EQ(entries[2], (Resolution{1440, 1080, 60}));
     EXPECT_TRUE(ResolutionEntries({}).empty());
 }
 
