@@ -8,6 +8,9 @@
 #include "platform/directory/RedisDirectory.h"
 
 #include <hiredis/hiredis.h>
+#include <pthread.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <chrono>
@@ -427,6 +430,12 @@ struct RedisDirectory::Worker {
     }
 
     void Run() {
+        // A write to a store that has gone raises SIGPIPE in this thread, which would end the
+        // process; blocked here, the write just fails and the store counts as lost.
+        sigset_t pipe;
+        sigemptyset(&pipe);
+        sigaddset(&pipe, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
         std::unique_lock lock(mutex);
         while (!stop) {
             lock.unlock();
