@@ -22,6 +22,7 @@
 
 #include "platform/net/ByteBuffer.h"
 #include "platform/net/Protocol.h"
+#include "platform/net/RelayAddress.h"
 #include "platform/net/ValueCodec.h"
 
 namespace sf {
@@ -61,7 +62,8 @@ timeval ToTimeval(double seconds) {
 }
 
 std::string Str(const redisReply* r) {
-    return r && (r->type == REDIS_REPLY_STRING || r->type == REDIS_REPLY_STATUS)
+    return r && (r->type == REDIS_REPLY_STRING || r->type == REDIS_REPLY_STATUS ||
+                 r->type == REDIS_REPLY_ERROR)
                ? std::string(r->str, r->len)
                : std::string();
 }
@@ -155,6 +157,9 @@ struct RedisDirectory::Worker {
 
     // The worker's own.
     redisContext* ctx = nullptr;
+    // The node talked to: the one named at first, then where a cluster's MOVED points.
+    std::string nodeHost, nodeSocket;
+    int nodePort = 0;
     // Names this relay holds or wants (made while the store was away): kept alive each refresh.
     std::set<std::string> held;
     bool lostLogged = false;
@@ -172,6 +177,7 @@ struct RedisDirectory::Worker {
         relaysKey = tag + ":relays";
         recordKey = tag + ":relay:" + options.address;
         retry = options.firstRetrySeconds;
+        ToSeed();
         thread = std::thread([this] { Run(); });
     }
 
@@ -210,19 +216,48 @@ struct RedisDirectory::Worker {
     }
 
     Reply CommandArgv(std::vector<const char*> argv, const std::vector<size_t>& lens) {
-        if (!ctx) return nullptr;
-        void* reply =
-            redisCommandArgv(ctx, static_cast<int>(argv.size()), argv.data(), lens.data());
-        Reply r(static_cast<redisReply*>(reply));
-        if (!r) Lost(ctx->errstr[0] ? ctx->errstr : "no answer");
-        return r;
+        for (int hop = 0; hop < 2 && ctx; ++hop) {
+            void* reply =
+                redisCommandArgv(ctx, static_cast<int>(argv.size()), argv.data(), lens.data());
+            Reply r(static_cast<redisReply*>(reply));
+            if (!r) {
+                Lost(ctx->errstr[0] ? ctx->errstr : "no answer");
+                return nullptr;
+            }
+            if (hop == 0 && Follow(r.get())) continue;
+            return r;
+        }
+        return nullptr;
+    }
+
+    void ToSeed() {
+        nodeHost = options.host;
+        nodePort = options.port;
+        nodeSocket = options.socket;
+    }
+
+    // A cluster node that does not hold our slot answers "MOVED <slot> <host>:<port>": go
+    // there. True when connected to the new node.
+    bool Follow(const redisReply* r) {
+        if (r->type != REDIS_REPLY_ERROR) return false;
+        std::string text = Str(r);
+        if (text.rfind("MOVED ", 0) != 0) return false;
+        RelayAddress node;
+        if (!ParseRelayAddress(text.substr(text.rfind(' ') + 1), node)) return false;
+        Say(LogLevel::Info,
+            "the cluster keeps the directory at " + node.host + ":" + std::to_string(node.port));
+        redisFree(ctx);
+        ctx = nullptr;
+        nodeHost = node.host;
+        nodePort = node.port;
+        nodeSocket.clear();
+        return Connect();
     }
 
     bool Connect() {
         timeval tv = ToTimeval(options.timeoutSeconds);
-        ctx = options.socket.empty()
-                  ? redisConnectWithTimeout(options.host.c_str(), options.port, tv)
-                  : redisConnectUnixWithTimeout(options.socket.c_str(), tv);
+        ctx = nodeSocket.empty() ? redisConnectWithTimeout(nodeHost.c_str(), nodePort, tv)
+                                 : redisConnectUnixWithTimeout(nodeSocket.c_str(), tv);
         if (!ctx || ctx->err) {
             Lost(ctx ? ctx->errstr : "cannot allocate a connection");
             return false;
@@ -260,6 +295,8 @@ struct RedisDirectory::Worker {
             redisFree(ctx);
             ctx = nullptr;
         }
+        // After a failover the node we followed may be gone; the one named finds the new one.
+        ToSeed();
         if (!lostLogged) {
             Say(LogLevel::Warning, "the store at " + where + " cannot be reached (" + why +
                                        "); each relay serves its own rooms until it is back");

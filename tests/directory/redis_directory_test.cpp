@@ -132,6 +132,13 @@ protected:
         return false;
     }
 
+    std::string Lines() const {
+        std::string all;
+        for (const auto& line : log.lines())
+            all += line.text + "\n";
+        return all;
+    }
+
     size_t LinesContaining(const std::string& text) const {
         size_t n = 0;
         for (const auto& line : log.lines())
@@ -233,6 +240,44 @@ TEST_F(RedisDirectoryTest, ALostStoreIsLoggedOnceAnsweredAloneAndFoundAgain) {
     ClaimAnswer later = Answer(a, 8);
     EXPECT_EQ(later.result, ClaimResult::Taken);
     EXPECT_EQ(later.holder, "10.0.0.2:5055");
+}
+
+TEST_F(RedisDirectoryTest, OnAClusterTheRelaysFollowTheNodeThatHoldsTheDirectory) {
+    // Two nodes share the slots; "{sitefall}" hashes to slot 10340, which the second holds.
+    RedisProcess nodes[2];
+    int ports[2];
+    for (int i = 0; i < 2; ++i) {
+        ports[i] = RedisProcess::FreeClusterPort();
+        ASSERT_NE(ports[i], 0);
+        ASSERT_TRUE(
+            nodes[i].StartClusterNode(folder.path() / ("node" + std::to_string(i)), ports[i]))
+            << nodes[i].error();
+    }
+    ASSERT_TRUE(RedisProcess::Cli(ports[0], {"CLUSTER", "ADDSLOTSRANGE", "0", "8191"}));
+    ASSERT_TRUE(RedisProcess::Cli(ports[1], {"CLUSTER", "ADDSLOTSRANGE", "8192", "16383"}));
+    ASSERT_TRUE(
+        RedisProcess::Cli(ports[0], {"CLUSTER", "MEET", "127.0.0.1", std::to_string(ports[1])}));
+
+    // Both are pointed at the first node.
+    auto onCluster = [&](const std::string& address) {
+        RedisDirectoryOptions o = Options(address, 30);
+        o.socket.clear();
+        o.host = "127.0.0.1";
+        o.port = ports[0];
+        return o;
+    };
+    RedisDirectory a(log, onCluster("10.0.0.1:5055"));
+    RedisDirectory b(log, onCluster("10.0.0.2:5055"));
+    a.Publish(SampleRecord());
+    ASSERT_TRUE(WaitFor([&] { return Lists(b, "10.0.0.1:5055", "Duel"); }, 10, {&a, &b}))
+        << Lines();
+    EXPECT_EQ(LinesContaining("directory: the cluster keeps the directory at 127.0.0.1:" +
+                              std::to_string(ports[1])),
+              2u);
+    a.Claim(1, "v1", "x");
+    EXPECT_EQ(Answer(a, 1).result, ClaimResult::Granted);
+    b.Claim(2, "v1", "x");
+    EXPECT_EQ(Answer(b, 2).result, ClaimResult::Taken);
 }
 
 }  // namespace

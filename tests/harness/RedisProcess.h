@@ -5,7 +5,9 @@
 
 #include <sys/types.h>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace sf::test {
 
@@ -21,12 +23,21 @@ public:
     // Starts it listening on `folder`/redis.sock; false (with error()) when it does not come up
     // within a few seconds.
     bool Start(const std::filesystem::path& folder);
+    // A node of a Redis Cluster on TCP `port` of 127.0.0.1 (its bus on port + 10000), with no
+    // slots yet; its files go to `folder`.
+    bool StartClusterNode(const std::filesystem::path& folder, int port);
+    // Runs redis-cli against 127.0.0.1:`port`; true when it exits with 0.
+    static bool Cli(int port, const std::vector<std::string>& args);
+    // A port whose cluster bus port is free as well, or 0.
+    static int FreeClusterPort();
     void Stop();
     bool running() const { return pid_ > 0; }
     const std::string& socket() const { return socket_; }
     const std::string& error() const { return error_; }
 
 private:
+    bool Launch(const std::vector<std::string>& args, const std::function<bool()>& answers);
+
     pid_t pid_ = -1;
     std::string socket_;
     std::string error_;
