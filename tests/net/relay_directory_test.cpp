@@ -6,92 +6,36 @@
 
 #include <memory>
 
-#include "platform/net/LoopbackTransport.h"
-#include "platform/net/RelayHost.h"
-#include "tests/harness/Harness.h"
-#include "tests/net/MemoryDirectory.h"
+#include "tests/harness/RelayGroup.h"
 #include "tests/net/NetTestKit.h"
 
 namespace sf::test {
 namespace {
 
-const std::string kRelayA = "10.0.0.1:5055";
-const std::string kRelayB = "10.0.0.2:5055";
+const std::string kRelayA = RelayGroup::Address(0);
+const std::string kRelayB = RelayGroup::Address(1);
 
-struct Relay {
-    std::unique_ptr<LoopbackNetwork> network;
-    std::unique_ptr<MemoryDirectory> directory;
-    std::unique_ptr<RelayHost> host;
-    Log log;
+// One notification log per device; a base of TwoRelays so it exists before the devices.
+struct EventLogs {
+    explicit EventLogs(size_t n) {
+        for (size_t i = 0; i < n; ++i)
+            logs.push_back(std::make_unique<EventLog>());
+    }
+    std::vector<std::unique_ptr<EventLog>> logs;
 };
 
-// `homes[i]` is the relay device i connects to first (0: A, 1: B).
-class TwoRelays {
+// Two relays with devices whose notifications are kept as text.
+class TwoRelays : private EventLogs, public RelayGroup {
 public:
-    explicit TwoRelays(std::vector<int> homes) : homes_(std::move(homes)) {
-        for (int r = 0; r < 2; ++r) {
-            auto& relay = relays_[r];
-            relay.log.SetEcho(false);
-            relay.network = std::make_unique<LoopbackNetwork>([this] { return now_; }, 11 + r);
-            relay.directory = std::make_unique<MemoryDirectory>(store, Address(r));
-            relay.host = std::make_unique<RelayHost>(relay.network->MakeServer(), relay.log,
-                                                     [this] { return now_; });
-            relay.host->core().SetDirectory(relay.directory.get(), Address(r));
-        }
-        for (size_t i = 0; i < homes_.size(); ++i)
-            events_.push_back(std::make_unique<EventLog>());
-        harness_ = std::make_unique<Harness>(
-            static_cast<int>(homes_.size()), [this](Context& ctx, int index) {
-                auto& client = ctx.AddService<NetworkClient>(ctx);
-                int home = homes_[static_cast<size_t>(index)];
-                client.SetTransportFactory(
-                    [this, home] { return relays_[home].network->MakeClient(); });
-                client.SetRelayFactory([this](const std::string& address) {
-                    std::unique_ptr<ClientTransport> t;
-                    for (int r = 0; r < 2; ++r)
-                        if (address == Address(r)) t = relays_[r].network->MakeClient();
-                    return t;
-                });
-                client.SetNickname(" P" + std::to_string(index) + " ");
-                client.AddListener(events_[static_cast<size_t>(index)].get());
-            });
-    }
-    ~TwoRelays() { harness_.reset(); }
+    explicit TwoRelays(std::vector<int> homes)
+        : EventLogs(homes.size()), RelayGroup(homes, [this](Context& ctx, int index) {
+              auto& client = *ctx.GetService<NetworkClient>();
+              client.SetNickname(" P" + std::to_string(index) + " ");
+              client.AddListener(logs[static_cast<size_t>(index)].get());
+          }) {}
 
-    static const std::string& Address(int relay) { return relay == 0 ? kRelayA : kRelayB; }
-    NetworkClient& client(int i) { return *(*harness_)[i].GetService<NetworkClient>(); }
-    EventLog& events(int i) { return *events_[static_cast<size_t>(i)]; }
-    RelayCore& core(int relay) { return relays_[relay].host->core(); }
-    Log& relayLog(int relay) { return relays_[relay].log; }
-    MemoryDirectory& directory(int relay) { return *relays_[relay].directory; }
+    EventLog& events(int i) { return *logs[static_cast<size_t>(i)]; }
 
-    void Step() {
-        for (auto& r : relays_)
-            r.host->Service();
-        harness_->Step();
-        now_ += harness_->frameSeconds();
-    }
-    bool StepUntil(const std::function<bool()>& done, int frames = 600) {
-        for (int i = 0; i < frames; ++i) {
-            if (done()) return true;
-            Step();
-        }
-        return done();
-    }
-    // Long enough for every relay to publish and read the others again.
-    void Settle() {
-        for (int i = 0; i < 60; ++i)
-            Step();
-    }
-    bool ConnectAll() {
-        for (size_t i = 0; i < homes_.size(); ++i)
-            client(static_cast<int>(i)).Connect("test-1");
-        return StepUntil([&] {
-            for (size_t i = 0; i < homes_.size(); ++i)
-                if (!client(static_cast<int>(i)).connected()) return false;
-            return true;
-        });
-    }
     bool InRoom(int i, const std::string& room) {
         return StepUntil([&] { return client(i).inRoom() && client(i).roomName() == room; });
     }
@@ -111,15 +55,6 @@ public:
             out.push_back(std::to_string(p->number) + p->nickname);
         return out;
     }
-
-    MemoryStore store;
-
-private:
-    std::vector<int> homes_;
-    double now_ = 0;
-    Relay relays_[2];
-    std::vector<std::unique_ptr<EventLog>> events_;
-    std::unique_ptr<Harness> harness_;
 };
 
 RoomOptions Options(const std::string& mode, bool open = true, int maxPlayers = 10) {
