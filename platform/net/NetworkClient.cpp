@@ -66,6 +66,8 @@ NetworkClient::~NetworkClient() {
 
 void NetworkClient::SetTransportFactory(TransportFactory factory) {
     factory_ = std::move(factory);
+    homeFactory_ = factory_;
+    relayAddress_.clear();
     if (state_ == ClientState::InitializingApplication) state_ = ClientState::Disconnected;
 }
 
@@ -604,15 +606,16 @@ void NetworkClient::HandleDown(bool wasConnected, bool requested) {
         moving_ = false;
         FailRequest(OpOf(request_.kind), FailReason::RoomMissing,
                     "the relay at " + relayAddress_ + " does not answer");
-        factory_ = stayFactory_;
         context_.log.Warning("NetworkClient: the relay at " + relayAddress_ +
                              " could not be reached");
         ClearRoom(true);
         state_ = ClientState::Disconnected;
         transport_.reset();
         inbox_.clear();
+        factory_ = homeFactory_;
         Notify([](NetworkListener& l) { l.OnConnectionFail(); });
         Notify([](NetworkListener& l) { l.OnDisconnected(); });
+        relayAddress_.clear();
         return;
     }
     ClientState before = state_;
@@ -637,6 +640,8 @@ void NetworkClient::HandleDown(bool wasConnected, bool requested) {
     state_ = ClientState::Disconnected;
     transport_.reset();
     inbox_.clear();
+    // The next connection starts again at the relay the game was given.
+    factory_ = homeFactory_;
     if (wasInRoom) Notify([](NetworkListener& l) { l.OnLeftRoom(); });
     if (!requested) {
         if (lostEstablished) {
@@ -648,6 +653,7 @@ void NetworkClient::HandleDown(bool wasConnected, bool requested) {
         }
     }
     Notify([](NetworkListener& l) { l.OnDisconnected(); });
+    relayAddress_.clear();
 }
 
 void NetworkClient::StartReconnect() {
@@ -887,7 +893,6 @@ void NetworkClient::HandleRedirect(const Message& m) {
     transport_ = std::move(next);
     regionName_ = m.text;
     relayAddress_ = m.text;
-    stayFactory_ = factory_;
     factory_ = [f = relayFactory_, address = m.text] { return f(address); };
     state_ = ClientState::Connecting;
     moving_ = true;

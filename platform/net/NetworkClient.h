@@ -70,7 +70,9 @@ public:
     // of the deployment: the client moves its connection there and asks again. Without it a
     // request sent on fails.
     void SetRelayFactory(RelayFactory factory) { relayFactory_ = std::move(factory); }
-    // The relay moved to last ("" before any move): later connections go there.
+    // The relay moved to last ("" before any move or once that connection has ended): a lost
+    // link is got back there; a connection made after it ended goes to the relay the game
+    // was given.
     const std::string& relayAddress() const { return relayAddress_; }
     // Between a relay's redirect and the request reaching the relay it named.
     bool moving() const { return moving_; }
@@ -214,8 +216,8 @@ private:
     NetworkClientOptions options_;
     TransportFactory factory_;
     RelayFactory relayFactory_;
-    // Where connections went before the last move, for a move that fails.
-    TransportFactory stayFactory_;
+    // The relay the game was given; connections go back there once a moved one has ended.
+    TransportFactory homeFactory_;
     std::string relayAddress_;
     // The last room request, sent again to the relay a redirect names.
     Message request_;

@@ -31,6 +31,7 @@ public:
     RelayCore& core(int relay) { return relays_[relay].host->core(); }
     Log& relayLog(int relay) { return relays_[relay].log; }
     MemoryDirectory& directory(int relay) { return *relays_[relay].directory; }
+    LoopbackNetwork& network(int relay) { return *relays_[relay].network; }
 
     void Step();
     bool StepUntil(const std::function<bool()>& done, int frames = 600);

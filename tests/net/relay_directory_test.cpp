@@ -117,6 +117,13 @@ TEST(RelayDirectory, JoiningARoomOfTheOtherRelayMovesTheClientThere) {
         EXPECT_TRUE(t.StepUntil([&] {
             return Lookup(t.client(0).roomProperties(), "Score").value_or(Value(0)).AsInt() == 7;
         }));
+
+        // A lost link is got back on the relay the client moved to, in the same room.
+        t.network(1).CutPeer(LoopbackNetwork::PeerOf(*t.client(1).transport()));
+        ASSERT_TRUE(t.StepUntil([&] { return t.events(1).Has("rejoined"); }));
+        EXPECT_EQ(t.client(1).roomName(), "Duel");
+        EXPECT_EQ(t.core(1).FindRoom("test-1", "Duel")->players.size(), 2u);
+        EXPECT_EQ(t.core(0).peerCount(), 0u);
     }
 }
 
@@ -221,6 +228,31 @@ TEST(RelayDirectory, WithoutTheDirectoryEachRelayServesItsOwnRooms) {
     EXPECT_TRUE(t.relayLog(0).Contains(
         "relay: the directory did not answer; room \"OnB\" is made without it"));
     EXPECT_EQ(t.ListedNames(2), (std::vector<std::string>{"OnB"}));
+}
+
+TEST(RelayDirectory, ARelayThatVanishesAfterAMoveGivesTheUsualConnectionLoss) {
+    TwoRelays t({1, 0});
+    ASSERT_TRUE(t.ConnectAll());
+    ASSERT_TRUE(t.client(0).CreateRoom("Duel", Options("TDM")));
+    ASSERT_TRUE(t.InRoom(0, "Duel"));
+    t.Settle();
+    ASSERT_TRUE(t.client(1).JoinRoom("Duel"));
+    ASSERT_TRUE(t.InRoom(1, "Duel"));
+
+    // Relay B is gone for good: both its players lose the room, and nobody is sent to A.
+    t.network(1).SetRefuseConnections(true);
+    for (int i = 0; i < 2; ++i)
+        t.network(1).CutPeer(LoopbackNetwork::PeerOf(*t.client(i).transport()));
+    ASSERT_TRUE(t.StepUntil([&] { return t.events(1).Has("connection fail"); }, 1200));
+    EXPECT_TRUE(t.events(1).Has("interrupted"));
+    EXPECT_TRUE(t.events(1).Has("left"));
+    EXPECT_EQ(t.client(1).state(), ClientState::Disconnected);
+    EXPECT_EQ(t.core(0).peerCount(), 0u);
+    // The next connection starts again at relay A, where the client began.
+    EXPECT_EQ(t.client(1).relayAddress(), "");
+    ASSERT_TRUE(t.client(1).Connect("test-1"));
+    ASSERT_TRUE(t.StepUntil([&] { return t.client(1).connected(); }));
+    EXPECT_EQ(t.core(0).peerCount(), 1u);
 }
 
 TEST(RelayDirectory, AMoveToARelayThatCannotBeReachedFailsTheJoin) {
