@@ -15,6 +15,15 @@ namespace {
 const std::string kRelayA = RelayGroup::Address(0);
 const std::string kRelayB = RelayGroup::Address(1);
 
+RoomOptions Options(const std::string& mode, bool open = true, int maxPlayers = 10) {
+    RoomOptions o;
+    o.maxPlayers = maxPlayers;
+    o.isOpen = open;
+    o.customProperties["GameMode"] = Value(mode);
+    o.lobbyProperties = {"GameMode"};
+    return o;
+}
+
 // One notification log per device; a base of TwoRelays so it exists before the devices.
 struct EventLogs {
     explicit EventLogs(size_t n) {
@@ -39,6 +48,13 @@ public:
     bool InRoom(int i, const std::string& room) {
         return StepUntil([&] { return client(i).inRoom() && client(i).roomName() == room; });
     }
+    // Everyone connects, device 0 makes `room` and the other relay has heard of it.
+    bool ConnectAndMake(const std::string& room) {
+        if (!ConnectAll() || !client(0).CreateRoom(room, Options("TDM")) || !InRoom(0, room))
+            return false;
+        Settle();
+        return true;
+    }
     std::vector<std::string> ListedNames(int i) {
         client(i).RefreshRoomList();
         for (int frame = 0; frame < 10; ++frame)
@@ -56,15 +72,6 @@ public:
         return out;
     }
 };
-
-RoomOptions Options(const std::string& mode, bool open = true, int maxPlayers = 10) {
-    RoomOptions o;
-    o.maxPlayers = maxPlayers;
-    o.isOpen = open;
-    o.customProperties["GameMode"] = Value(mode);
-    o.lobbyProperties = {"GameMode"};
-    return o;
-}
 
 TEST(RelayDirectory, OneRoomListAndOnlineCountOverBothRelays) {
     TwoRelays t({0, 1, 0});
@@ -232,10 +239,7 @@ TEST(RelayDirectory, WithoutTheDirectoryEachRelayServesItsOwnRooms) {
 
 TEST(RelayDirectory, ARelayThatVanishesAfterAMoveGivesTheUsualConnectionLoss) {
     TwoRelays t({1, 0});
-    ASSERT_TRUE(t.ConnectAll());
-    ASSERT_TRUE(t.client(0).CreateRoom("Duel", Options("TDM")));
-    ASSERT_TRUE(t.InRoom(0, "Duel"));
-    t.Settle();
+    ASSERT_TRUE(t.ConnectAndMake("Duel"));
     ASSERT_TRUE(t.client(1).JoinRoom("Duel"));
     ASSERT_TRUE(t.InRoom(1, "Duel"));
 
@@ -257,10 +261,7 @@ TEST(RelayDirectory, ARelayThatVanishesAfterAMoveGivesTheUsualConnectionLoss) {
 
 TEST(RelayDirectory, AMoveToARelayThatCannotBeReachedFailsTheJoin) {
     TwoRelays t({1, 0});
-    ASSERT_TRUE(t.ConnectAll());
-    ASSERT_TRUE(t.client(0).CreateRoom("Far", Options("TDM")));
-    ASSERT_TRUE(t.InRoom(0, "Far"));
-    t.Settle();
+    ASSERT_TRUE(t.ConnectAndMake("Far"));
     // The client knows no way to relay B.
     t.client(1).SetRelayFactory([](const std::string&) { return nullptr; });
     ASSERT_TRUE(t.client(1).JoinRoom("Far"));
