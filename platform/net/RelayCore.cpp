@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
 
 #include "platform/net/ValueCodec.h"
 
@@ -310,8 +311,15 @@ void RelayCore::HandleCreate(RelayPeer& peer, const Message& m, FailedOp op) {
     if (peer.claimPending)
         return Fail(peer, op, FailReason::BadRequest, "a room request is under way");
     if (name.empty()) {
-        // Relays of one directory each number their own: the address keeps them apart.
-        std::string stem = directory_ ? "room-" + address_ + "-" : "room-";
+        // Relays of one directory each number their own: the address keeps them apart (its
+        // hash when it is too long for a room name every relay can read).
+        std::string stem = "room-";
+        if (directory_) {
+            stem += address_.size() + 24 <= limits_.maxRoomNameBytes
+                        ? address_
+                        : std::to_string(std::hash<std::string>{}(address_));
+            stem += "-";
+        }
         do {
             name = stem + std::to_string(++generatedNames_);
         } while (lobby.count(name));

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 
 #include "tests/harness/RelayGroup.h"
 #include "tests/net/NetTestKit.h"
+#include "tests/net/RelayCoreKit.h"
 
 namespace sf::test {
 namespace {
@@ -269,6 +271,34 @@ TEST(RelayDirectory, AMoveToARelayThatCannotBeReachedFailsTheJoin) {
     EXPECT_TRUE(t.client(1).connected());
     EXPECT_FALSE(t.client(1).inRoom());
     EXPECT_EQ(t.client(1).relayAddress(), "");
+}
+
+TEST_F(RelayCoreTest, UnnamedRoomsOfRelaysOfOneDirectoryHaveNamesOfTheirOwn) {
+    MemoryStore store;
+    const std::string addresses[] = {"10.0.0.1:5055", "10.0.0.2:5055",
+                                     std::string(200, 'h') + ":5055",
+                                     std::string(201, 'h') + ":5055"};
+    std::set<std::string> names;
+    for (const std::string& address : addresses) {
+        SCOPED_TRACE(address.substr(0, 20));
+        Reset();
+        MemoryDirectory directory(store, address);
+        core->SetDirectory(&directory, address);
+        Greet(1);
+        Message create;
+        create.kind = MsgKind::CreateRoom;
+        Send(1, create);
+        core->Tick();
+        std::string name;
+        for (const Message& m : out.Take(1))
+            if (m.kind == MsgKind::Joined) name = m.text;
+        ASSERT_FALSE(name.empty());
+        // Short enough for every relay that reads it from the directory.
+        EXPECT_LE(name.size(), NetLimits{}.maxRoomNameBytes);
+        names.insert(name);
+        core->SetDirectory(nullptr, "");
+    }
+    EXPECT_EQ(names.size(), 4u);
 }
 
 }  // namespace
