@@ -172,6 +172,15 @@ int main(int argc, char** argv) {
     sf::EnetServerTransport& enet = *transport;
     std::optional<sf::RedisDirectory> shared;
     if (!directory.empty()) {
+        const std::string& prefix = directoryOptions.prefix;
+        if (prefix.empty() || prefix.size() > 64 ||
+            prefix.find_first_of("{} \t\r\n") != std::string::npos) {
+            // The prefix is the keys' hash tag: braces or spaces would break it.
+            std::fprintf(stderr,
+                         "sitefall-relay: --directory-prefix must be 1 to 64 characters without "
+                         "braces or spaces\n");
+            return 2;
+        }
         if (directory.front() == '/') {
             directoryOptions.socket = directory;
         } else {

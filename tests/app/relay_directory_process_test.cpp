@@ -180,5 +180,35 @@ TEST_F(RelayDirectoryProcess, WithoutRedisEachRelayServesItsOwnRooms) {
     EXPECT_EQ(ListUntil(1, {"Three", "Two"}), (std::vector<std::string>{"Three", "Two"}));
 }
 
+TEST(RelayDirectoryOptions, UnusableDirectorySettingsStopTheRelayWithAMessage) {
+    TempFolder folder;
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"store neither address nor path", {"--directory", "redis"}, "HOST:PORT or a path"},
+        {"any address without a public one",
+         {"--bind", "0.0.0.0", "--directory", "/tmp/none.sock"},
+         "needs --public-address"},
+        {"public address without a port",
+         {"--public-address", "relay1", "--directory", "/tmp/none.sock"},
+         "--public-address must be HOST:PORT"},
+        {"prefix that breaks the hash tag",
+         {"--directory-prefix", "a}b", "--directory", "/tmp/none.sock"},
+         "without braces or spaces"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = {"--port", "0"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        GameProcess relay;
+        ASSERT_TRUE(relay.Start(SITEFALL_RELAY_PATH, args, {}, folder.path(), "relay"));
+        EXPECT_EQ(relay.Wait(10), 2);
+        EXPECT_NE(relay.Stderr().find(c.message), std::string::npos) << relay.Stderr();
+    }
+}
+
 }  // namespace
 }  // namespace sf::test
