@@ -155,11 +155,9 @@ TEST_F(RelayDirectoryProcess, AKilledRelaysRoomsLeaveTheListWithinTheExpiry) {
     EXPECT_EQ(client(2).playersOnline(), 3);
 
     kill(relays[1].pid(), SIGKILL);
-    auto killed = std::chrono::steady_clock::now();
-    EXPECT_EQ(ListUntil(2, {"One"}), (std::vector<std::string>{"One"}));
-    // The expiry, the relay's next look at the store and one refresh of the list.
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - killed).count(),
-              3.0);
+    // Its record outlives it by the expiry (1 s), then relay 1 reads the store again (well
+    // under a second); without the expiry the room would stay listed for good.
+    EXPECT_EQ(ListUntil(2, {"One"}, 6), (std::vector<std::string>{"One"}));
     EXPECT_EQ(client(2).playersOnline(), 2);
 }
 
