@@ -321,7 +321,9 @@ void GameSession::OnFailedToConnect() {
 }
 
 void GameSession::OnConnectionFail() {
-    Quit("lost the connection to " + relay_);
+    // After a move to another relay of the deployment, that one is the relay we lost.
+    const std::string& moved = net_ ? net_->relayAddress() : std::string();
+    Quit("lost the connection to " + (moved.empty() ? relay_ : "the relay at " + moved));
 }
 
 void GameSession::OnLeftRoom() {

@@ -6,9 +6,13 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 
+#include "platform/directory/RedisDirectory.h"
 #include "platform/engine/Log.h"
 #include "platform/net/EnetTransport.h"
+#include "platform/net/RelayAddress.h"
 #include "platform/net/RelayHost.h"
 
 namespace {
@@ -133,6 +137,23 @@ int main(int argc, char** argv) {
                    "Room-list bytes one peer may be sent per second")
         ->check(CLI::Range(1024.0, 1e10))
         ->capture_default_str();
+    std::string directory;
+    std::string publicAddress;
+    sf::RedisDirectoryOptions directoryOptions;
+    app.add_option("--directory", directory,
+                   "Redis store shared by the relays of a deployment, HOST:PORT or the path of "
+                   "its unix socket; without it the relay works alone. The password, if the "
+                   "store has one, is read from SITEFALL_DIRECTORY_PASSWORD");
+    app.add_option("--public-address", publicAddress,
+                   "HOST:PORT at which clients reach this relay, as the other relays send them "
+                   "here (default: --bind and the port)");
+    app.add_option("--directory-expiry", directoryOptions.expirySeconds,
+                   "Seconds this relay's rooms stay listed after it stops refreshing them")
+        ->check(CLI::Range(0.3, 3600.0))
+        ->capture_default_str();
+    app.add_option("--directory-prefix", directoryOptions.prefix,
+                   "Start of every key in the store; relays of one deployment share it")
+        ->capture_default_str();
     CLI11_PARSE(app, argc, argv);
     if (std::string problem = CrossCheck(limits); !problem.empty()) {
         std::fprintf(stderr, "sitefall-relay: %s\n", problem.c_str());
@@ -149,11 +170,57 @@ int main(int argc, char** argv) {
         return 1;
     }
     sf::EnetServerTransport& enet = *transport;
+    std::optional<sf::RedisDirectory> shared;
+    if (!directory.empty()) {
+        const std::string& prefix = directoryOptions.prefix;
+        if (prefix.empty() || prefix.size() > 64 ||
+            prefix.find_first_of("{} \t\r\n") != std::string::npos) {
+            // The prefix is the keys' hash tag: braces or spaces would break it.
+            std::fprintf(stderr,
+                         "sitefall-relay: --directory-prefix must be 1 to 64 characters without "
+                         "braces or spaces\n");
+            return 2;
+        }
+        if (directory.front() == '/') {
+            directoryOptions.socket = directory;
+        } else {
+            sf::RelayAddress store;
+            if (!sf::ParseRelayAddress(directory, store)) {
+                std::fprintf(stderr, "sitefall-relay: --directory must be HOST:PORT or a path\n");
+                return 2;
+            }
+            directoryOptions.host = store.host;
+            directoryOptions.port = store.port;
+        }
+        if (publicAddress.empty()) {
+            if (bind == "0.0.0.0" || bind == "::") {
+                std::fprintf(stderr,
+                             "sitefall-relay: with --bind %s, --directory needs --public-address\n",
+                             bind.c_str());
+                return 2;
+            }
+            publicAddress = bind + ":" + std::to_string(enet.port());
+        }
+        sf::RelayAddress self;
+        if (!sf::ParseRelayAddress(publicAddress, self)) {
+            std::fprintf(stderr, "sitefall-relay: --public-address must be HOST:PORT\n");
+            return 2;
+        }
+        directoryOptions.address = publicAddress;
+        if (const char* password = std::getenv("SITEFALL_DIRECTORY_PASSWORD"))
+            directoryOptions.password = password;
+        directoryOptions.limits = limits;
+        shared.emplace(log, directoryOptions);
+    }
     sf::RelayHost host(std::move(transport), log, WallSeconds, limits);
+    if (shared) host.core().SetDirectory(&*shared, publicAddress);
 
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     std::printf("sitefall-relay: listening on %s:%u\n", bind.c_str(), enet.port());
+    if (shared)
+        std::printf("sitefall-relay: sharing rooms through the directory at %s as %s\n",
+                    directory.c_str(), publicAddress.c_str());
     std::fflush(stdout);
 
     std::vector<sf::TransportEvent> events;

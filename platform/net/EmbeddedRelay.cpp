@@ -6,6 +6,7 @@
 #include "platform/engine/Context.h"
 #include "platform/net/EnetTransport.h"
 #include "platform/net/NetworkClient.h"
+#include "platform/net/RelayAddress.h"
 #include "platform/net/RelayHost.h"
 
 namespace sf {
@@ -47,6 +48,14 @@ void UseEnetServer(NetworkClient& client, const std::string& host, uint16_t port
     client.SetTransportFactory([host, port, maxBytes] {
         return std::make_unique<EnetClientTransport>(host, port, maxBytes);
     });
+    // A relay of a directory may send a room request on to another relay of it.
+    client.SetRelayFactory([maxBytes](const std::string& address) {
+        RelayAddress to;
+        std::unique_ptr<ClientTransport> transport;
+        if (ParseRelayAddress(address, to))
+            transport = std::make_unique<EnetClientTransport>(to.host, to.port, maxBytes);
+        return transport;
+    });
 }
 
 NetworkClient& StartNetwork(Context& context, const std::string& server) {
@@ -57,16 +66,11 @@ NetworkClient& StartNetwork(Context& context, const std::string& server) {
         auto& relay = context.AddService<EmbeddedRelay>(context);
         port = relay.ok() ? relay.port() : 0;
     } else {
-        auto colon = server.rfind(':');
-        if (colon != std::string::npos) {
-            host = server.substr(0, colon);
-            try {
-                port = std::stoi(server.substr(colon + 1));
-            } catch (...) {
-                port = 0;
-            }
-        }
-        if (port <= 0 || port > 65535) {
+        RelayAddress address;
+        if (ParseRelayAddress(server, address)) {
+            host = address.host;
+            port = address.port;
+        } else {
             context.log.Error("StartNetwork: bad server address \"" + server + "\" (host:port)");
             port = 0;
         }

@@ -19,6 +19,20 @@ constexpr int kQuickPings = 3;
 constexpr double kQuickPingInterval = 0.1;
 constexpr size_t kTimeSamples = 8;
 
+// Which failure a room request raises.
+FailedOp OpOf(MsgKind kind) {
+    switch (kind) {
+        case MsgKind::CreateRoom:
+            return FailedOp::Create;
+        case MsgKind::JoinRoom:
+            return FailedOp::Join;
+        case MsgKind::JoinOrCreate:
+            return FailedOp::JoinOrCreate;
+        default:
+            return FailedOp::JoinRandom;
+    }
+}
+
 NetPlayer PlayerFromEntry(const Value& entry) {
     NetPlayer p;
     if (const ValueTable* t = entry.GetTable()) {
@@ -52,6 +66,8 @@ NetworkClient::~NetworkClient() {
 
 void NetworkClient::SetTransportFactory(TransportFactory factory) {
     factory_ = std::move(factory);
+    homeFactory_ = factory_;
+    relayAddress_.clear();
     if (state_ == ClientState::InitializingApplication) state_ = ClientState::Disconnected;
 }
 
@@ -99,6 +115,7 @@ bool NetworkClient::Connect(const std::string& version) {
     version_ = version;
     state_ = ClientState::Connecting;
     kicked_ = false;
+    moving_ = false;
     reconnecting_ = false;
     rejoinRoom_.clear();
     inbox_.clear();
@@ -116,6 +133,7 @@ void NetworkClient::Disconnect() {
     state_ = ClientState::Disconnecting;
     // No more tries; the room being rejoined (if any) is left with the Down below.
     reconnecting_ = false;
+    moving_ = false;
     if (transport_) transport_->Disconnect();
     inbox_.clear();
     Incoming down;
@@ -200,8 +218,7 @@ bool NetworkClient::CreateRoom(const std::string& name, const RoomOptions& optio
         context_.log.Error("NetworkClient: room request beyond the relay's limits");
         return false;
     }
-    roomOpPending_ = Send(RoomRequest(MsgKind::CreateRoom, name, options));
-    return roomOpPending_;
+    return SendRequest(RoomRequest(MsgKind::CreateRoom, name, options));
 }
 
 bool NetworkClient::JoinRoom(const std::string& name) {
@@ -209,8 +226,7 @@ bool NetworkClient::JoinRoom(const std::string& name) {
     Message m;
     m.kind = MsgKind::JoinRoom;
     m.text = name;
-    roomOpPending_ = Send(m);
-    return roomOpPending_;
+    return SendRequest(m);
 }
 
 bool NetworkClient::JoinOrCreateRoom(const std::string& name, const RoomOptions& options) {
@@ -220,8 +236,7 @@ bool NetworkClient::JoinOrCreateRoom(const std::string& name, const RoomOptions&
         context_.log.Error("NetworkClient: room request beyond the relay's limits");
         return false;
     }
-    roomOpPending_ = Send(RoomRequest(MsgKind::JoinOrCreate, name, options));
-    return roomOpPending_;
+    return SendRequest(RoomRequest(MsgKind::JoinOrCreate, name, options));
 }
 
 bool NetworkClient::JoinRandomRoom(const ValueTable& expected) {
@@ -229,7 +244,12 @@ bool NetworkClient::JoinRandomRoom(const ValueTable& expected) {
     Message m;
     m.kind = MsgKind::JoinRandom;
     m.table2 = expected;
+    return SendRequest(m);
+}
+
+bool NetworkClient::SendRequest(const Message& m) {
     roomOpPending_ = Send(m);
+    if (roomOpPending_) request_ = m;
     return roomOpPending_;
 }
 
@@ -580,6 +600,24 @@ void NetworkClient::Handle(Incoming& in) {
 
 void NetworkClient::HandleDown(bool wasConnected, bool requested) {
     if (state_ == ClientState::Disconnected) return;
+    if (moving_) {
+        // The relay a redirect named does not answer: the request fails, the connection we
+        // had counts as lost, and later connections go back where they went before.
+        moving_ = false;
+        FailRequest(OpOf(request_.kind), FailReason::RoomMissing,
+                    "the relay at " + relayAddress_ + " does not answer");
+        context_.log.Warning("NetworkClient: the relay at " + relayAddress_ +
+                             " could not be reached");
+        ClearRoom(true);
+        state_ = ClientState::Disconnected;
+        transport_.reset();
+        inbox_.clear();
+        factory_ = homeFactory_;
+        Notify([](NetworkListener& l) { l.OnConnectionFail(); });
+        Notify([](NetworkListener& l) { l.OnDisconnected(); });
+        relayAddress_.clear();
+        return;
+    }
     ClientState before = state_;
     if (!requested && !kicked_ && options_.reconnectSeconds > 0) {
         if (reconnecting_ && Now() < reconnectDeadline_) {
@@ -602,6 +640,8 @@ void NetworkClient::HandleDown(bool wasConnected, bool requested) {
     state_ = ClientState::Disconnected;
     transport_.reset();
     inbox_.clear();
+    // The next connection starts again at the relay the game was given.
+    factory_ = homeFactory_;
     if (wasInRoom) Notify([](NetworkListener& l) { l.OnLeftRoom(); });
     if (!requested) {
         if (lostEstablished) {
@@ -613,6 +653,7 @@ void NetworkClient::HandleDown(bool wasConnected, bool requested) {
         }
     }
     Notify([](NetworkListener& l) { l.OnDisconnected(); });
+    relayAddress_.clear();
 }
 
 void NetworkClient::StartReconnect() {
@@ -674,6 +715,13 @@ void NetworkClient::HandleMessage(Message& m) {
             state_ = ClientState::Connected;
             offset_ = m.time - Now();
             context_.log.Info("NetworkClient: connected, version " + version_);
+            if (moving_) {
+                // In the lobby of our version on the relay that serves the request: ask again.
+                moving_ = false;
+                request_.code = kRedirectedRequest;
+                roomOpPending_ = Send(request_);
+                return;
+            }
             if (reconnecting_ && !rejoinRoom_.empty()) {
                 Message join;
                 join.kind = MsgKind::JoinRoom;
@@ -722,6 +770,8 @@ void NetworkClient::HandleMessage(Message& m) {
             return;
         case MsgKind::Refused:
             return HandleRefused(m);
+        case MsgKind::Redirect:
+            return HandleRedirect(m);
         case MsgKind::SetNickname:
             if (auto it = players_.find(m.sender); it != players_.end())
                 it->second.nickname = m.text;
@@ -802,20 +852,54 @@ void NetworkClient::HandleJoined(Message& m) {
 void NetworkClient::HandleFailure(const Message& m) {
     roomOpPending_ = false;
     if (reconnecting_ && !rejoinRoom_.empty()) return GiveUpRejoin(m.text);
-    auto reason = static_cast<FailReason>(m.target);
-    context_.log.Warning("NetworkClient: room request failed: " + m.text);
-    switch (static_cast<FailedOp>(m.code)) {
+    FailRequest(static_cast<FailedOp>(m.code), static_cast<FailReason>(m.target), m.text);
+}
+
+void NetworkClient::FailRequest(FailedOp op, FailReason reason, const std::string& text) {
+    roomOpPending_ = false;
+    context_.log.Warning("NetworkClient: room request failed: " + text);
+    switch (op) {
         case FailedOp::Create:
-            return Notify([&](NetworkListener& l) { l.OnCreateRoomFailed(reason, m.text); });
+            return Notify([&](NetworkListener& l) { l.OnCreateRoomFailed(reason, text); });
         case FailedOp::Join:
-            return Notify([&](NetworkListener& l) { l.OnJoinRoomFailed(reason, m.text); });
+            return Notify([&](NetworkListener& l) { l.OnJoinRoomFailed(reason, text); });
         case FailedOp::JoinOrCreate:
-            return Notify([&](NetworkListener& l) { l.OnJoinOrCreateRoomFailed(reason, m.text); });
+            return Notify([&](NetworkListener& l) { l.OnJoinOrCreateRoomFailed(reason, text); });
         case FailedOp::JoinRandom:
-            return Notify([&](NetworkListener& l) { l.OnJoinRandomFailed(reason, m.text); });
+            return Notify([&](NetworkListener& l) { l.OnJoinRandomFailed(reason, text); });
         default:
             return;
     }
+}
+
+void NetworkClient::HandleRedirect(const Message& m) {
+    // Only an answer to a request of ours that has not been sent on already.
+    if (!roomOpPending_ || inRoom_ || reconnecting_ || request_.code == kRedirectedRequest) {
+        peerLog_.Warning("unexpected redirect",
+                         "NetworkClient: redirect without a request to send on; ignored");
+        return;
+    }
+    FailedOp op = OpOf(request_.kind);
+    std::unique_ptr<ClientTransport> next;
+    if (relayFactory_ && m.text.size() <= kMaxRelayAddressBytes) next = relayFactory_(m.text);
+    if (!next)
+        return FailRequest(op, FailReason::RoomMissing,
+                           "the room is on a relay this client cannot reach (" +
+                               m.text.substr(0, kMaxRelayAddressBytes) + ")");
+    context_.log.Info("NetworkClient: moving to the relay at " + m.text);
+    // What the old relay still had for us belongs to the lobby we leave.
+    inbox_.clear();
+    transport_->Disconnect();
+    transport_ = std::move(next);
+    regionName_ = m.text;
+    relayAddress_ = m.text;
+    factory_ = [f = relayFactory_, address = m.text] { return f(address); };
+    state_ = ClientState::Connecting;
+    moving_ = true;
+    samples_.clear();
+    rtt_ = 0;
+    pingsSent_ = 0;
+    transport_->Connect();
 }
 
 void NetworkClient::HandleCreate(const Message& m) {

@@ -56,6 +56,8 @@ struct NetworkClientOptions {
 class NetworkClient : public Subsystem {
 public:
     using TransportFactory = std::function<std::unique_ptr<ClientTransport>()>;
+    // A transport to the relay at "host:port"; nullptr when it cannot be made.
+    using RelayFactory = std::function<std::unique_ptr<ClientTransport>(const std::string&)>;
 
     explicit NetworkClient(Context& context, NetworkClientOptions options = {});
     ~NetworkClient() override;
@@ -64,6 +66,16 @@ public:
 
     // Where Connect goes: a new transport per connection.
     void SetTransportFactory(TransportFactory factory);
+    // Where a room request is sent on when its relay says the room is served by another one
+    // of the deployment: the client moves its connection there and asks again. Without it a
+    // request sent on fails.
+    void SetRelayFactory(RelayFactory factory) { relayFactory_ = std::move(factory); }
+    // The relay moved to last ("" before any move or once that connection has ended): a lost
+    // link is got back there; a connection made after it ended goes to the relay the game
+    // was given.
+    const std::string& relayAddress() const { return relayAddress_; }
+    // Between a relay's redirect and the request reaching the relay it named.
+    bool moving() const { return moving_; }
     // The live connection's transport, nullptr when disconnected.
     ClientTransport* transport() const { return transport_.get(); }
 
@@ -181,6 +193,10 @@ private:
     void HandleFailure(const Message& m);
     void HandlePong(const Message& m);
     void HandleRefused(const Message& m);
+    void HandleRedirect(const Message& m);
+    // The room request under way failed; raises the notification of its kind.
+    void FailRequest(FailedOp op, FailReason reason, const std::string& text);
+    bool SendRequest(const Message& m);
     void StartReconnect();
     void TryReconnect();
     // The reconnection is over without a room to go back to: the game leaves the match.
@@ -199,6 +215,13 @@ private:
     Context& context_;
     NetworkClientOptions options_;
     TransportFactory factory_;
+    RelayFactory relayFactory_;
+    // The relay the game was given; connections go back there once a moved one has ended.
+    TransportFactory homeFactory_;
+    std::string relayAddress_;
+    // The last room request, sent again to the relay a redirect names.
+    Message request_;
+    bool moving_ = false;
     std::unique_ptr<ClientTransport> transport_;
     ClientState state_ = ClientState::InitializingApplication;
     std::string version_;

@@ -74,6 +74,8 @@ const char* MsgKindName(MsgKind kind) {
             return "Kicked";
         case MsgKind::Refused:
             return "Refused";
+        case MsgKind::Redirect:
+            return "Redirect";
     }
     return nullptr;
 }

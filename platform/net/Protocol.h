@@ -45,7 +45,15 @@ enum class MsgKind : uint8_t {
     Kicked,          // text: reason (sent just before the relay disconnects a peer)
     Refused,         // target: object id; code: RefusedEvent; text: method or template;
                      // values: the reason (one string). Nobody else saw the event.
+    Redirect,        // text: "host:port" of the relay that serves the room request; the
+                     // client moves there and sends the request again with code 1.
 };
+
+// In the code of a room request: the request was sent on by another relay and is served
+// where it arrives, never sent on again.
+inline constexpr int32_t kRedirectedRequest = 1;
+// A relay address ("host:port") in a redirect or the directory: a DNS name and a port.
+inline constexpr size_t kMaxRelayAddressBytes = 261;
 
 // What the relay refused to keep (and so to deliver): a buffered call or a creation.
 enum class RefusedEvent : int32_t { BufferedCall = 1, Creation = 2 };

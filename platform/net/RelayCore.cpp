@@ -2,6 +2,8 @@
 #include "platform/net/RelayCore.h"
 
 #include <algorithm>
+#include <climits>
+#include <functional>
 
 #include "platform/net/ValueCodec.h"
 
@@ -27,6 +29,43 @@ double InputByteBurst(const NetLimits& limits) {
 
 // How often Tick looks at every peer.
 constexpr double kSweepInterval = 0.1;
+// How often the relay's record goes to the directory and the others' are taken back.
+constexpr double kPublishInterval = 0.5;
+
+bool Redirected(const Message& m) {
+    return m.code == kRedirectedRequest;
+}
+
+// A room as the lobby shows it: its lobby-visible properties only.
+RoomInfo Listed(const RelayRoom& room) {
+    RoomInfo info;
+    info.name = room.name;
+    info.playerCount = static_cast<int>(room.players.size());
+    info.maxPlayers = room.maxPlayers;
+    info.open = room.open;
+    for (const auto& k : room.lobbyKeys)
+        if (auto v = Lookup(room.properties, k)) info.properties[k] = *v;
+    return info;
+}
+
+ValueTable ListEntry(const RoomInfo& room) {
+    ValueTable entry;
+    entry["name"] = Value(room.name);
+    entry["players"] = Value(static_cast<int32_t>(room.playerCount));
+    entry["max"] = Value(static_cast<int32_t>(room.maxPlayers));
+    entry["open"] = Value(room.open);
+    entry["p"] = Value(room.properties);
+    return entry;
+}
+
+// Whether a listed room holds every key/value a random join asks for.
+bool Matches(const ValueTable& have, const ValueTable& expected) {
+    for (const auto& [k, v] : expected) {
+        auto found = Lookup(have, k);
+        if (!found || !(*found == v)) return false;
+    }
+    return true;
+}
 
 std::string PeerName(const RelayPeer& p) {
     std::string s = "peer " + std::to_string(p.id);
@@ -48,6 +87,13 @@ const RelayRoom* RelayCore::FindRoom(const std::string& version, const std::stri
     if (l == lobbies_.end()) return nullptr;
     auto r = l->second.find(name);
     return r == l->second.end() ? nullptr : r->second.get();
+}
+
+void RelayCore::SetDirectory(RoomDirectory* directory, std::string address) {
+    directory_ = directory;
+    address_ = std::move(address);
+    others_.clear();
+    lastPublish_ = -1e9;
 }
 
 void RelayCore::OnConnect(PeerId id) {
@@ -125,6 +171,7 @@ bool RelayCore::AdmitInput(RelayPeer& peer, size_t size) {
 }
 
 void RelayCore::Tick() {
+    if (directory_) ServiceDirectory();
     double now = clock_();
     if (now - lastSweep_ < kSweepInterval) return;
     lastSweep_ = now;
@@ -184,13 +231,13 @@ void RelayCore::Handle(RelayPeer& peer, Message& m) {
         case MsgKind::JoinRoom:
             if (peer.room)
                 return Fail(peer, FailedOp::Join, FailReason::NotInLobby, "already in a room");
-            return HandleJoin(peer, m.text, FailedOp::Join);
+            return HandleJoin(peer, m.text, FailedOp::Join, Redirected(m));
         case MsgKind::JoinOrCreate: {
             if (peer.room)
                 return Fail(peer, FailedOp::JoinOrCreate, FailReason::NotInLobby,
                             "already in a room");
             if (FindRoom(peer.version, m.text))
-                return HandleJoin(peer, m.text, FailedOp::JoinOrCreate);
+                return HandleJoin(peer, m.text, FailedOp::JoinOrCreate, true);
             return HandleCreate(peer, m, FailedOp::JoinOrCreate);
         }
         case MsgKind::JoinRandom:
@@ -261,9 +308,20 @@ void RelayCore::HandleCreate(RelayPeer& peer, const Message& m, FailedOp op) {
     std::string name = m.text;
     if (name.size() > limits_.maxRoomNameBytes) return Kick(peer, "room name too long");
     auto& lobby = lobbies_[peer.version];
+    if (peer.claimPending)
+        return Fail(peer, op, FailReason::BadRequest, "a room request is under way");
     if (name.empty()) {
+        // Relays of one directory each number their own: the address keeps them apart (its
+        // hash when it is too long for a room name every relay can read).
+        std::string stem = "room-";
+        if (directory_) {
+            stem += address_.size() + 24 <= limits_.maxRoomNameBytes
+                        ? address_
+                        : std::to_string(std::hash<std::string>{}(address_));
+            stem += "-";
+        }
         do {
-            name = "room-" + std::to_string(++generatedNames_);
+            name = stem + std::to_string(++generatedNames_);
         } while (lobby.count(name));
     }
     if (lobby.count(name))
@@ -272,7 +330,27 @@ void RelayCore::HandleCreate(RelayPeer& peer, const Message& m, FailedOp op) {
         return Fail(peer, op, FailReason::TooManyRooms, "too many rooms");
     if (EncodedSize(m.table2) > kMaxPropertyTableBytes)
         return Kick(peer, "room properties too large");
+    if (!directory_) return CreateRoomNow(peer, name, m);
 
+    if (!Redirected(m)) {
+        std::string there;
+        if (FindRemoteRoom(peer.version, name, &there)) {
+            if (op == FailedOp::JoinOrCreate)
+                return Redirect(peer, there, "the room is on another relay");
+            return Fail(peer, op, FailReason::RoomExists, "a room of that name exists");
+        }
+        if (std::string lighter = LeastLoadedOther(); !lighter.empty())
+            return Redirect(peer, lighter, "a less loaded relay makes the room");
+    }
+    // The directory decides whether the name is free; the answer comes in a later Tick.
+    uint64_t ticket = ++nextTicket_;
+    pending_[ticket] = {peer.id, name, m, op};
+    peer.claimPending = true;
+    directory_->Claim(ticket, peer.version, name);
+}
+
+void RelayCore::CreateRoomNow(RelayPeer& peer, const std::string& name, const Message& m) {
+    auto& lobby = lobbies_[peer.version];
     auto room = std::make_unique<RelayRoom>();
     room->name = name;
     room->version = peer.version;
@@ -311,10 +389,15 @@ bool RelayCore::CanJoin(RelayPeer& peer, const RelayRoom& room, FailedOp op) {
     return true;
 }
 
-void RelayCore::HandleJoin(RelayPeer& peer, const std::string& name, FailedOp op) {
+void RelayCore::HandleJoin(RelayPeer& peer, const std::string& name, FailedOp op, bool redirected) {
     auto& lobby = lobbies_[peer.version];
     auto it = lobby.find(name);
-    if (it == lobby.end()) return Fail(peer, op, FailReason::RoomMissing, "no such room");
+    if (it == lobby.end()) {
+        std::string there;
+        if (!redirected && FindRemoteRoom(peer.version, name, &there))
+            return Redirect(peer, there, "the room is on another relay");
+        return Fail(peer, op, FailReason::RoomMissing, "no such room");
+    }
     if (!CanJoin(peer, *it->second, op)) return;
     EnterRoom(peer, *it->second);
 }
@@ -327,13 +410,18 @@ void RelayCore::HandleJoinRandom(RelayPeer& peer, const Message& m) {
         if (!room->open || !room->visible) continue;
         if (static_cast<int>(room->players.size()) >= room->maxPlayers) continue;
         if (room->nextNumber > kMaxPlayerNumber) continue;
-        bool matches = true;
-        for (const auto& [k, v] : m.table2) {
-            auto have = Lookup(room->properties, k);
-            if (!have || !(*have == v)) matches = false;
-        }
-        if (matches && (!best || room->createdOrder < best->createdOrder)) best = room.get();
+        if (Matches(room->properties, m.table2) &&
+            (!best || room->createdOrder < best->createdOrder))
+            best = room.get();
     }
+    // None here: the first that fits on another relay, which then picks among its own.
+    if (!best && !Redirected(m))
+        for (const auto& relay : others_)
+            for (const auto& room : relay.rooms)
+                if (room.version == peer.version && room.info.open &&
+                    room.info.playerCount < room.info.maxPlayers &&
+                    Matches(room.info.properties, m.table2))
+                    return Redirect(peer, relay.address, "an open room is on another relay");
     if (!best) return Fail(peer, FailedOp::JoinRandom, FailReason::NoMatch, "no open room matches");
     EnterRoom(peer, *best);
 }
@@ -398,6 +486,7 @@ void RelayCore::LeaveRoom(RelayPeer& peer) {
 
     if (room->players.empty()) {
         log_.Info("relay: room \"" + room->name + "\" closed");
+        if (directory_) directory_->Release(room->version, room->name);
         lobbies_[room->version].erase(room->name);
         --roomCount_;
         return;
@@ -457,24 +546,31 @@ void RelayCore::AnswerRoomList(RelayPeer& peer) {
         if (room->visible) rooms.push_back(room.get());
     std::sort(rooms.begin(), rooms.end(),
               [](auto* a, auto* b) { return a->createdOrder < b->createdOrder; });
+    // The other relays' rooms follow ours, each with the address that serves it.
+    std::vector<std::pair<const DirectoryRoom*, const std::string*>> remote;
+    for (const auto& relay : others_) {
+        if (auto it = relay.online.find(peer.version); it != relay.online.end() && it->second > 0)
+            online += static_cast<size_t>(it->second);
+        for (const auto& room : relay.rooms)
+            if (room.version == peer.version) remote.emplace_back(&room, &relay.address);
+    }
+    size_t total = rooms.size() + remote.size();
     Message list;
     list.kind = MsgKind::RoomList;
-    list.code = static_cast<int32_t>(online);
-    size_t first = std::min(static_cast<size_t>(peer.listFirst), rooms.size());
+    list.code = static_cast<int32_t>(std::min<size_t>(online, INT32_MAX));
+    size_t first = std::min(static_cast<size_t>(peer.listFirst), total);
     size_t budget = std::min(limits_.maxRoomListBytes, limits_.maxMessageBytes);
     size_t bytes = 64;
-    for (size_t i = first; i < rooms.size(); ++i) {
+    for (size_t i = first; i < total; ++i) {
         if (list.values.size() >= limits_.maxListedRooms) break;
-        RelayRoom* room = rooms[i];
         ValueTable entry;
-        entry["name"] = Value(room->name);
-        entry["players"] = Value(static_cast<int32_t>(room->players.size()));
-        entry["max"] = Value(room->maxPlayers);
-        entry["open"] = Value(room->open);
-        ValueTable shown;
-        for (const auto& k : room->lobbyKeys)
-            if (auto v = Lookup(room->properties, k)) shown[k] = *v;
-        entry["p"] = Value(std::move(shown));
+        if (i < rooms.size()) {
+            entry = ListEntry(Listed(*rooms[i]));
+        } else {
+            const auto& [room, address] = remote[i - rooms.size()];
+            entry = ListEntry(room->info);
+            entry["relay"] = Value(*address);
+        }
         bytes += EncodedSize(entry) + 1;
         if (bytes > budget) break;
         list.values.push_back(Value(std::move(entry)));
@@ -482,10 +578,116 @@ void RelayCore::AnswerRoomList(RelayPeer& peer) {
     list.target = static_cast<int32_t>(list.values.size());
     // Where this page starts and how many rooms there are, for the next page.
     list.table["first"] = Value(static_cast<int32_t>(first));
-    list.table["total"] = Value(static_cast<int32_t>(rooms.size()));
+    list.table["total"] = Value(static_cast<int32_t>(total));
     auto encoded = EncodeMessage(list);
     peer.listBytes.tokens -= static_cast<double>(encoded.size());
     SendBytes(peer, encoded, true);
+}
+
+// --- the directory ---
+
+void RelayCore::ServiceDirectory() {
+    answers_.clear();
+    directory_->TakeAnswers(answers_);
+    for (const auto& answer : answers_)
+        OnClaimAnswer(answer);
+    if (clock_() - lastPublish_ < kPublishInterval) return;
+    lastPublish_ = clock_();
+    PublishToDirectory();
+    others_ = directory_->Others();
+    std::erase_if(others_, [&](const RelayRecord& r) { return r.address == address_; });
+}
+
+void RelayCore::PublishToDirectory() {
+    RelayRecord self;
+    self.address = address_;
+    self.capacity = static_cast<int>(std::min<size_t>(limits_.maxPeers, INT32_MAX));
+    self.load = static_cast<int>(std::min<size_t>(peers_.size(), INT32_MAX));
+    for (const auto& [id, p] : peers_)
+        if (p->greeted) ++self.online[p->version];
+    for (const auto& [version, lobby] : lobbies_)
+        for (const auto& [name, room] : lobby) {
+            if (!room->visible) continue;
+            self.rooms.push_back({version, Listed(*room)});
+        }
+    directory_->Publish(std::move(self));
+}
+
+void RelayCore::OnClaimAnswer(const ClaimAnswer& answer) {
+    auto it = pending_.find(answer.ticket);
+    if (it == pending_.end()) return;
+    PendingCreate pending = std::move(it->second);
+    pending_.erase(it);
+    bool granted = answer.result != ClaimResult::Taken;
+    auto peerIt = peers_.find(pending.peer);
+    RelayPeer* peer = peerIt == peers_.end() ? nullptr : peerIt->second.get();
+    if (peer) peer->claimPending = false;
+    bool roomHere = peer && FindRoom(peer->version, pending.name);
+    if (!peer || peer->room) {
+        // Nobody to make the room for: the name goes back, unless a room here uses it.
+        if (granted && peer && !roomHere) directory_->Release(peer->version, pending.name);
+        return;
+    }
+    if (roomHere) {
+        // Made here for someone else while the answer was on its way.
+        if (pending.op == FailedOp::JoinOrCreate)
+            return HandleJoin(*peer, pending.name, pending.op, true);
+        return Fail(*peer, pending.op, FailReason::RoomExists, "a room of that name exists");
+    }
+    if (!granted) {
+        if (pending.op == FailedOp::JoinOrCreate && !Redirected(pending.request) &&
+            !answer.holder.empty() && answer.holder != address_)
+            return Redirect(*peer, answer.holder, "another relay holds the room name");
+        return Fail(*peer, pending.op, FailReason::RoomExists,
+                    "a room of that name exists on another relay");
+    }
+    if (answer.result == ClaimResult::Unreachable)
+        log_.Warning("relay: the directory did not answer; room \"" + pending.name +
+                     "\" is made without it");
+    if (roomCount_ >= limits_.maxRooms) {
+        if (answer.result == ClaimResult::Granted) directory_->Release(peer->version, pending.name);
+        return Fail(*peer, pending.op, FailReason::TooManyRooms, "too many rooms");
+    }
+    CreateRoomNow(*peer, pending.name, pending.request);
+}
+
+const DirectoryRoom* RelayCore::FindRemoteRoom(const std::string& version, const std::string& name,
+                                               std::string* address) const {
+    for (const auto& relay : others_)
+        for (const auto& room : relay.rooms)
+            if (room.version == version && room.info.name == name) {
+                if (address) *address = relay.address;
+                return &room;
+            }
+    return nullptr;
+}
+
+std::string RelayCore::LeastLoadedOther() const {
+    // Loads as shares of capacity: the requester counts here while it stays, there once it
+    // moves, so a move needs a gap of two at equal capacity and rooms do not hop back and forth.
+    auto share = [](int load, int capacity) {
+        return static_cast<double>(std::max(0, load)) / std::max(1, capacity);
+    };
+    int capacity = static_cast<int>(std::min<size_t>(limits_.maxPeers, INT32_MAX));
+    double best = share(static_cast<int>(std::min<size_t>(peers_.size(), INT32_MAX)), capacity);
+    std::string where;
+    for (const auto& relay : others_) {
+        if (relay.capacity <= 0) continue;
+        double there = share(relay.load + 1, relay.capacity);
+        if (there < best) {
+            best = there;
+            where = relay.address;
+        }
+    }
+    return where;
+}
+
+void RelayCore::Redirect(RelayPeer& peer, const std::string& address, const char* why) {
+    log_.Info("relay: " + PeerName(peer) + " sent to the relay at " + address + ": " + why);
+    Message out;
+    out.kind = MsgKind::Redirect;
+    out.text = address;
+    SendTo(peer, out);
 }
 
 void RelayCore::HandleSetProperties(RelayPeer& peer, Message& m) {

@@ -15,6 +15,7 @@
 #include "platform/net/NetLimits.h"
 #include "platform/net/Protocol.h"
 #include "platform/net/RelayRoom.h"
+#include "platform/net/RoomDirectory.h"
 #include "platform/net/Transport.h"
 
 namespace sf {
@@ -61,6 +62,10 @@ public:
     const NetLimits& limits() const { return limits_; }
     size_t peerCount() const { return peers_.size(); }
     size_t roomCount() const { return roomCount_; }
+    // Shares the rooms with the other relays of the directory (nullptr: this relay alone).
+    // `address` is where clients reach this relay ("host:port"); the directory must outlive
+    // the core.
+    void SetDirectory(RoomDirectory* directory, std::string address);
     // For logs and tests: nullptr when absent.
     const RelayRoom* FindRoom(const std::string& version, const std::string& name) const;
 
@@ -74,7 +79,10 @@ private:
     bool AdmitInput(RelayPeer& peer, size_t bytes);
     void HandleHello(RelayPeer& peer, const Message& m);
     void HandleCreate(RelayPeer& peer, const Message& m, FailedOp op);
-    void HandleJoin(RelayPeer& peer, const std::string& name, FailedOp op);
+    // The name is this relay's to use: makes the room and puts the peer in it.
+    void CreateRoomNow(RelayPeer& peer, const std::string& name, const Message& m);
+    // `redirected`: the request may not be sent on to another relay.
+    void HandleJoin(RelayPeer& peer, const std::string& name, FailedOp op, bool redirected);
     void HandleJoinRandom(RelayPeer& peer, const Message& m);
     void HandleSetProperties(RelayPeer& peer, Message& m);
     void HandleRpc(RelayPeer& peer, Message& m);
@@ -92,6 +100,25 @@ private:
     void SendRoomList(RelayPeer& peer, int32_t first = 0);
     void AnswerRoomList(RelayPeer& peer);
     Value PlayerEntry(const RelayPeer& p) const;
+
+    // --- the directory shared with other relays ---
+    struct PendingCreate {
+        PeerId peer = 0;
+        std::string name;
+        Message request;
+        FailedOp op = FailedOp::Create;
+    };
+    void ServiceDirectory();
+    void PublishToDirectory();
+    void OnClaimAnswer(const ClaimAnswer& answer);
+    // A room of another relay in the version's lobby; nullptr when none is known.
+    const DirectoryRoom* FindRemoteRoom(const std::string& version, const std::string& name,
+                                        std::string* address) const;
+    // Another relay that is less loaded than this one would be with the requester gone;
+    // empty when this relay is the place.
+    std::string LeastLoadedOther() const;
+    // Tells the peer to take its room request to the relay at `address`.
+    void Redirect(RelayPeer& peer, const std::string& address, const char* why);
 
     void SendTo(const RelayPeer& peer, const Message& m, bool reliable = true);
     void SendBytes(const RelayPeer& peer, const std::vector<uint8_t>& bytes, bool reliable);
@@ -119,6 +146,15 @@ private:
     uint64_t roomOrder_ = 0;
     uint64_t generatedNames_ = 0;
     double lastSweep_ = -1e9;
+
+    RoomDirectory* directory_ = nullptr;
+    std::string address_;
+    // The other relays as last read from the directory.
+    std::vector<RelayRecord> others_;
+    double lastPublish_ = -1e9;
+    uint64_t nextTicket_ = 0;
+    std::map<uint64_t, PendingCreate> pending_;
+    std::vector<ClaimAnswer> answers_;
 };
 
 }  // namespace sf

@@ -46,6 +46,8 @@ struct RelayPeer {
     TokenBucket listBytes;
     bool listPending = false;
     int32_t listFirst = 0;
+    // A room creation waits for the directory's answer on its name.
+    bool claimPending = false;
     // What this peer keeps in its room's buffer.
     size_t bufferedEvents = 0;
     size_t bufferedBytes = 0;

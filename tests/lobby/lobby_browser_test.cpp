@@ -21,6 +21,7 @@
 #include "settings/xmlReader.h"
 #include "tests/gui/GuiFixture.h"
 #include "tests/harness/NetHarness.h"
+#include "tests/harness/RelayGroup.h"
 #include "tests/lobby/LobbyDevice.h"
 
 namespace {
@@ -51,8 +52,10 @@ sf::RoomInfo Room(const std::string& name, int players, int max, const std::stri
     return r;
 }
 
-bool MakeRoom(sf::test::NetHarness& net, int device, const std::string& room,
-              const std::string& map, int maxPlayers) {
+// On a NetHarness or a RelayGroup.
+template <typename Net>
+bool MakeRoom(Net& net, int device, const std::string& room, const std::string& map,
+              int maxPlayers) {
     sf::NetworkClient& c = net.client(device);
     c.Connect("v2.7.7");
     if (!net.StepUntil([&] { return c.connected(); })) return false;
@@ -546,4 +549,32 @@ TEST(LobbyWindows, TheTypedRoomNameStaysAndNoMapsMeansNoRoom) {
     f.menu->CreateRom();
     EXPECT_FALSE(f.menu->failureText.empty());
     EXPECT_FALSE(f.menu->loadingMap);
+}
+
+TEST(LobbyNet, OverTwoRelaysTheListShowsBothAndQuickJoinPlaysOnTheOther) {
+    // Device 0 makes a room on relay B; device 1's lobby sits on relay A.
+    sf::test::RelayGroup net({1, 0}, SetUpDevice);
+    ASSERT_TRUE(MakeRoom(net, 0, "Alpha", "TestMap", 10));
+    net.Settle();
+    ConnectMenu* menu = MakeMenu(net[1], "Bob");
+    net.Step();
+    {
+        sf::ContextScope scope(net[1]);
+        menu->RestartRefresh();
+    }
+    ASSERT_TRUE(net.StepUntil([&] { return !menu->refreshingRooms; }));
+    ASSERT_EQ(menu->availableRooms.size(), 1u);
+    EXPECT_EQ(menu->availableRooms[0].name, "Alpha");
+    EXPECT_EQ(menu->totalPlayers, 2);
+    {
+        sf::ContextScope scope(net[1]);
+        menu->SearchRoomFinder();
+    }
+    // Moved to relay B, in the room, and into the match the lobby hands over to.
+    ASSERT_TRUE(net.StepUntil([&] { return Controller(net[1]) != nullptr; }, 1200));
+    EXPECT_EQ(net.client(1).roomName(), "Alpha");
+    EXPECT_EQ(net.client(1).relayAddress(), sf::test::RelayGroup::Address(1));
+    EXPECT_EQ(net.core(0).roomCount(), 0u);
+    ASSERT_TRUE(net.StepUntil([&] { return net.client(0).players().size() == 2; }));
+    EXPECT_EQ(net.client(0).players()[1]->nickname, " Bob ");
 }
