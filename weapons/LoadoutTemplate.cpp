@@ -22,16 +22,16 @@
 #include "weapons/FPSWeapon.h"
 #include "weapons/PlayerWeapons.h"
 #include "weapons/SoldierAnimation.h"
+#include "weapons/WeaponSounds.h"
 
 using sf::Node;
 namespace WM = sf::WeaponModels;
 
 namespace {
 
-// Clips, sounds and tables decoded once per device and shared by every player object.
+// Clips and tables decoded once per device and shared by every player object.
 struct LoadoutAssets {
     std::map<std::string, std::shared_ptr<sf::AnimationClip>> clips;
-    std::map<std::string, std::shared_ptr<sf::AudioClip>> sounds;
     std::map<int, sf::content::WeaponTable> tables;
     std::map<int, bool> tableRead;
 };
@@ -41,19 +41,6 @@ std::shared_ptr<sf::AnimationClip> Clip(sf::Context& ctx, const std::string& fil
     auto found = cache.find(file);
     if (found != cache.end()) return found->second;
     auto clip = sf::content::LoadClipFile(file, ctx.log);
-    cache[file] = clip;
-    return clip;
-}
-
-std::shared_ptr<sf::AudioClip> Sound(sf::Context& ctx, const std::string& file) {
-    if (file.empty()) return nullptr;
-    auto& cache = ctx.Record<LoadoutAssets>().sounds;
-    auto found = cache.find(file);
-    if (found != cache.end()) return found->second;
-    auto bytes = sf::content::ReadContentFile(file);
-    std::string error;
-    auto clip = bytes ? sf::AudioClip::Decode(file, *bytes, &error) : nullptr;
-    if (!clip) ctx.log.Warning("Weapons: no sound " + file + " " + error);
     cache[file] = clip;
     return clip;
 }
@@ -105,11 +92,11 @@ FPSWeapon* Arm(sf::Context& ctx, Node* model, const sf::content::WeaponSpec& ent
 WeaponSet Entry(sf::Context& ctx, const sf::content::WeaponSpec& entry, Node* holder,
                 Node* soldier) {
     WeaponSet set = MakeWeaponSet(entry, GameSettings::Get().defaultFOV, ctx);
-    set.fireSound = Sound(ctx, entry.fireSound);
-    set.clipOut = Sound(ctx, entry.clipOut);
-    set.clipIn = Sound(ctx, entry.clipIn);
-    set.clipPull = Sound(ctx, entry.clipPull);
-    set.takeInSound = Sound(ctx, entry.takeInSound);
+    set.fireSound = WeaponSound(ctx, entry.fireSound);
+    set.clipOut = WeaponSound(ctx, entry.clipOut);
+    set.clipIn = WeaponSound(ctx, entry.clipIn);
+    set.clipPull = WeaponSound(ctx, entry.clipPull);
+    set.takeInSound = WeaponSound(ctx, entry.takeInSound);
     set.scopeTexture = Picture(ctx, entry.scopeTexture);
     set.gunPreview = Picture(ctx, entry.gunPreview);
     const WM::WeaponLook* look = WM::FindLook(entry.name);
