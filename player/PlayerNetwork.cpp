@@ -58,6 +58,7 @@ PlayerNetwork::PlayerNetwork() {
     Method(net::FireRemoteRPC, &PlayerNetwork::FireRemoteRPC);
     Method(net::FireRemoteRPCC4Fire, &PlayerNetwork::FireRemoteRPCC4Fire);
     Method(net::FireRemoteRPCC4Idle, &PlayerNetwork::FireRemoteRPCC4Idle);
+    Method(net::DoReloadRemote, &PlayerNetwork::DoReloadRemote);
     Method(net::WonCT, &PlayerNetwork::WonCT);
     Method(net::WonT, &PlayerNetwork::WonT);
 }
@@ -80,6 +81,9 @@ void PlayerNetwork::FireSingleRemoteC4Fire() {
 void PlayerNetwork::FireSingleRemoteC4Idle() {
     SendOwnerCall(net::FireRemoteRPCC4Idle, false);
 }
+void PlayerNetwork::DoReload() {
+    SendOwnerCall(net::DoReloadRemote, false);
+}
 
 bool PlayerNetwork::FromOwner(const sf::CallInfo& call, const char* method) {
     sf::NetworkIdentity* identity = Identity();
@@ -101,6 +105,10 @@ void PlayerNetwork::FireRemoteRPCC4Fire(const sf::CallInfo& call) {
 void PlayerNetwork::FireRemoteRPCC4Idle(const sf::CallInfo& call) {
     if (FromOwner(call, net::FireRemoteRPCC4Idle) && playerWeapons && !isLocal())
         playerWeapons->IdleRemoteC4();
+}
+void PlayerNetwork::DoReloadRemote(const sf::CallInfo& call) {
+    if (FromOwner(call, net::DoReloadRemote) && playerWeapons && !isLocal())
+        playerWeapons->ReloadRemoteSync();
 }
 
 // --- round winner ---

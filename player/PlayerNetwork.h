@@ -122,6 +122,8 @@ public:
     void FireRemoteRPC(const sf::CallInfo& call);
     void FireRemoteRPCC4Fire(const sf::CallInfo& call);
     void FireRemoteRPCC4Idle(const sf::CallInfo& call);
+    void DoReload();
+    void DoReloadRemote(const sf::CallInfo& call);
 
     // The master's round restart names the round's winner on every client.
     void WonCounter();

@@ -85,6 +85,8 @@ int ClampBotShotDamage(int damage) {
 
 FPSWeapon::FPSWeapon() {
     Method("Deploy", &FPSWeapon::Deploy);
+    Method("GrenadeShootm", &FPSWeapon::GrenadeShootm);
+    Method("FlashShootm", &FPSWeapon::FlashShootm);
 }
 
 void FPSWeapon::Awake() {
@@ -165,7 +167,9 @@ void FPSWeapon::Deploy() {
     if (Node* dual = EliteDual.Get()) dual->SetActive(s.fireType == FireType::Dual);
     StopAllRoutines();
     CancelInvoke();
-    isReloading = ShotGunReload = false;
+    isReloading = ShotGunReload = woundUp = knifeStabs = false;
+    // A throw hides the held parts and the switch away ends the routine that shows them again.
+    ShowThrownParts(true);
     // A deploy ends any burst and any inspect.
     isFire = false;
     autoFireRequest = false;
@@ -204,9 +208,13 @@ void FPSWeapon::Fire() {
         return;
     }
     if (IsContinuous() && playerWeapons) playerWeapons->isFiring = true;
-    GameSettings& gs = GameSettings::Get();
-    if (s.fireType == FireType::GRENADE_LAUNCHER) gs.grenadeShoot = false;
-    if (s.fireType == FireType::FlashBang) gs.flashShoot = false;
+    // The release spent here is the local player's own: a copy showing another player's
+    // throw leaves it alone.
+    if (!isThirdPerson) {
+        GameSettings& gs = GameSettings::Get();
+        if (s.fireType == FireType::GRENADE_LAUNCHER) gs.grenadeShoot = false;
+        if (s.fireType == FireType::FlashBang) gs.flashShoot = false;
+    }
 
     // Thrown weapons, the bomb and single-press weapons fire once per call, whatever the frame.
     if (!IsContinuous()) {
@@ -266,6 +274,12 @@ void FPSWeapon::FireOneShot() {
                 PlayClip(fpsAnimations.fire, 1);
                 if (muzzleFlash) StartRoutine("DoMuzzleFlash2", DoMuzzleFlash2());
             }
+        } else if (type == FireType::Knife) {
+            // The knife slashes and stabs by turns (its second clip is the stab).
+            const bool stab = knifeStabs && animationController &&
+                              animationController->HasClip(fpsAnimations.fire2);
+            PlayClip(stab ? fpsAnimations.fire2 : fpsAnimations.fire, 1);
+            knifeStabs = !knifeStabs;
         } else if (type != FireType::C4) {
             PlayClip(fpsAnimations.fire, 1);
         }
@@ -303,6 +317,15 @@ void FPSWeapon::FireOneShot() {
             StartRoutine("CasingDelay", CasingDelay());
         }
     }
+    woundUp = false;
+    if (type == FireType::GRENADE_LAUNCHER && GrenadeTop) {
+        StopRoutine("BombGrenade");
+        StartRoutine("BombGrenade", BombGrenade());
+    }
+    if (type == FireType::FlashBang && FlashTop) {
+        StopRoutine("FlashBang");
+        StartRoutine("FlashBang", FlashBang());
+    }
 
     Vec3 origin, base;
     AimLine(origin, base);
@@ -311,9 +334,12 @@ void FPSWeapon::FireOneShot() {
         const float h = highestBulletSpread;
         for (int i = 0; i < kShotgunPellets; ++i)
             ShootBullet(origin, base + Vec3(rng.Range(-h, h), rng.Range(-h, h), rng.Range(-h, h)));
-    } else if (type == FireType::GRENADE_LAUNCHER || type == FireType::FlashBang ||
-               type == FireType::C4) {
-        // The throw and the plant themselves follow with the grenade and bomb sequences.
+    } else if (type == FireType::GRENADE_LAUNCHER) {
+        Invoke("GrenadeShootm", 0.25f);
+    } else if (type == FireType::FlashBang) {
+        Invoke("FlashShootm", 0.25f);
+    } else if (type == FireType::C4) {
+        // The bomb is put down by its own sequence.
     } else {
         Vec3 offset;
         const bool aimed = gs.currentFOV != gs.defaultFOV;
@@ -327,10 +353,19 @@ void FPSWeapon::FireOneShot() {
             bulletSpread += s.fireRate * highestBulletSpread;
         }
     }
-    if (!isThirdPerson && bulletsLeft < 1 && reserveBulletsLeft > 0 && !ShotGunReload &&
-        type != FireType::Knife && type != FireType::C4 && type != FireType::GRENADE_LAUNCHER &&
-        type != FireType::FlashBang)
-        ReloadRemote();
+    // An emptied magazine reloads by itself: the shotgun shell by shell at once, the others
+    // after a short pause.
+    if (!isThirdPerson && bulletsLeft < 1 && reserveBulletsLeft > 0 && CanReload()) {
+        if (type == FireType::Shotgun) {
+            if (!ShotGunReload) {
+                StopRoutine("ReloadCoroutineShotGun");
+                StartRoutine("ReloadCoroutineShotGun", ReloadCoroutineShotGun(false));
+            }
+        } else {
+            StopRoutine("ReloadCoroutine");
+            StartRoutine("ReloadCoroutine", ReloadCoroutine(true));
+        }
+    }
 }
 
 void FPSWeapon::SpawnEffect(const char* templateName, const RaycastHit& hit) {
@@ -494,50 +529,4 @@ void FPSWeapon::CrosshairCheck() {
     crosshairOnEnemy = *enemy && tag == enemy;
     CrosshairState::Of(context()).onEnemy = crosshairOnEnemy;
     if (crosshairOnEnemy && !isFire) StartRoutine("MaticFire", MaticFire());
-}
-
-// --- reload and the bomb: the short forms the loadout and the remote calls need ---
-
-void FPSWeapon::ReloadRemote() {
-    if (isReloading || !wSettings || reserveBulletsLeft <= 0 ||
-        bulletsLeft >= defaultBulletsPerClip)
-        return;
-    StopRoutine("Reload");
-    StartRoutine("Reload", Reload());
-}
-
-sf::Routine FPSWeapon::Reload() {
-    isReloading = true;
-    PlayClip(fpsAnimations.reload, 1);
-    co_await sf::WaitForSeconds(wSettings->reloadTime);
-    int moved = std::min<int>(defaultBulletsPerClip - bulletsLeft, reserveBulletsLeft);
-    bulletsLeft += moved;
-    reserveBulletsLeft -= moved;
-    wSettings->bulletsPerClip = bulletsLeft;
-    wSettings->reserveBullets = reserveBulletsLeft;
-    isReloading = false;
-}
-
-void FPSWeapon::Fire2() {
-    if (!doneTaking) return;
-    PlayClip(fpsAnimations.fire2, 1);
-}
-
-void FPSWeapon::C4Fire2() {
-    PlayClip(fpsAnimations.fire, 0.7f);
-    if (PlayerNetwork* pn = playerNetwork.Get()) pn->FireSingleRemoteC4Fire();
-}
-
-void FPSWeapon::C4idle2() {
-    if (PlayerNetwork* pn = playerNetwork.Get()) pn->FireSingleRemoteC4Idle();
-    PlayClip(fpsAnimations.idle, 1);
-}
-
-void FPSWeapon::C4Fire() {
-    if (sf::AudioSource* source = audioSource.Get())
-        if (wSettings && wSettings->clipOut) source->PlayOneShot(wSettings->clipOut);
-}
-
-void FPSWeapon::C4idle() {
-    if (sf::AudioSource* source = audioSource.Get()) source->Stop();
 }

@@ -4,6 +4,7 @@
 // damage; the third-person copy only shows the shot (body clip, sound, flash, impacts).
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "weapons/WeaponSet.h"
 
 namespace sf {
+class AudioClip;
 class AudioSource;
 class ClipPlayer;
 class MeshRenderer;
@@ -38,6 +40,8 @@ enum class WeaponType : int {
 struct FPSAnimations {
     std::string idle = "idle", fire = "fire", fire2 = "fire2", reload = "reload", deploy = "deploy",
                 reload2 = "reload2", reload3 = "reload3", look = "look";
+    // The reload of an empty magazine, which also works the bolt; `reload` stands in without it.
+    std::string reloadEmpty = "reload_empty";
 };
 
 // What ShootBullet found, for the effects and the tests: the impacts it spawned and the
@@ -56,6 +60,15 @@ public:
     // Flash nodes hold renderers (their children's too) that show for one shot.
     sf::Ref<sf::Node> muzzleFlash, muzzleFlash2;
     sf::Ref<sf::ParticleEmitter> Capsules, Fumaca, Capsules2, Fumaca2;
+    // Parts of the held grenade or flashbang hidden while it flies (their renderers and their
+    // children's).
+    sf::Ref<sf::Node> GrenadeTop, FlashTop, FlashDown;
+    // Where thrown objects start (facing the throw) and where the bomb is put down.
+    sf::Ref<sf::Node> ThrowPoint, C4Throw;
+    // Template names of the thrown grenade ("Grenade", copied as "Grenade" + the thrower's
+    // team), the flashbang and the planted bomb; empty: none.
+    std::string Grenade, Flash, C4;
+    float ForwardThrowForce = 0, UpwardThrowForce = 0;
     std::vector<sf::Ref<sf::Node>> casingSpawnPoints;
     // Template name of a shell casing; empty: none.
     std::string casingPrefab;
@@ -99,6 +112,12 @@ public:
     ShotReport lastShot;
     // Shots this model has fired or shown.
     int shotsFired = 0;
+    // The shell reload's plan: shells it will insert and shells inserted so far.
+    int shellsToInsert = 0, shellsInserted = 0;
+    // The wind-up of a throw has played; the throw or a deploy clears it.
+    bool woundUp = false;
+    // The knife's next strike is a stab (strikes alternate; a deploy starts with a slash).
+    bool knifeStabs = false;
 
     void Awake() override;
 
@@ -117,10 +136,24 @@ public:
     // The crosshair ray of the local player's weapon in hand: colour and automatic fire.
     void CrosshairCheck();
 
-    // A magazine reload; the bomb's planting pose and its remote side; a throw's wind-up.
+    // Reloads: the player's request, the magazine and the shell-by-shell sequences, their
+    // sounds, and the reload as the other clients show it.
     void ReloadRemote();
-    sf::Routine Reload();
+    sf::Routine ReloadCoroutine(bool extraDelay);
+    sf::Routine ReloadCoroutineShotGun(bool extraDelay);
+    sf::Routine ReloadTimes();
+    sf::Routine ReloadTimesC4();
+    void ReloadNetworkSync();
+    // Adds one magazine to the reserve, up to its starting size; false when it is full.
+    bool RefillAmmo();
+    // A throw: the wind-up, the thrown copies (run by name after the shot), and the held
+    // parts hidden while the grenade flies.
     void Fire2();
+    void GrenadeShootm();
+    void FlashShootm();
+    sf::Routine BombGrenade();
+    sf::Routine FlashBang();
+    // The bomb's planting pose and its remote side.
     void C4Fire2();
     void C4idle2();
     void C4Fire();
@@ -135,6 +168,14 @@ private:
     // The nearest hit along the ray that is not one of the shooter's own hit boxes.
     bool CastShot(sf::Vec3 origin, sf::Vec3 direction, float range, sf::RaycastHit& hit) const;
     void PlayClip(const std::string& name, float speed);
+    // Stops the sound playing and plays `clip` (when there is one).
+    void PlaySound(const std::shared_ptr<sf::AudioClip>& clip);
+    // A copy of `templateName` at the weapon, moved to the throw point and thrown.
+    sf::Node* Throw(const std::string& templateName);
+    // Shows or hides the held grenade's and flashbang's parts.
+    void ShowThrownParts(bool shown);
+    // The weapon has a magazine to reload (not the knife, the grenades or the bomb).
+    bool CanReload() const;
     void ShowFlash(sf::Node* flash, bool shown);
     void SpawnEffect(const char* templateName, const sf::RaycastHit& hit);
     void HitBot(const sf::RaycastHit& hit);

@@ -7,6 +7,7 @@
 
 #include "content/src/ClipFiles.h"
 #include "content/src/ContentFiles.h"
+#include "content/src/TemplateTuning.h"
 #include "content/src/WeaponTable.h"
 #include "core/GameSettings.h"
 #include "effects/EffectTemplates.h"
@@ -20,6 +21,7 @@
 #include "platform/render/Texture.h"
 #include "platform/render/WeaponModels.h"
 #include "weapons/FPSWeapon.h"
+#include "weapons/GrenadeTemplates.h"
 #include "weapons/PlayerWeapons.h"
 #include "weapons/SoldierAnimation.h"
 #include "weapons/WeaponSounds.h"
@@ -89,6 +91,18 @@ FPSWeapon* Arm(sf::Context& ctx, Node* model, const sf::content::WeaponSpec& ent
     return weapon;
 }
 
+// The held grenade or flashbang: the parts a throw hides, and the template it throws.
+void ArmThrow(FPSWeapon& weapon, Node* model, FireType type) {
+    if (type == FireType::GRENADE_LAUNCHER) {
+        weapon.GrenadeTop = model;
+        weapon.Grenade = kGrenadeTemplate;
+    } else if (type == FireType::FlashBang) {
+        weapon.FlashTop = model->FindDescendant("Cap");
+        weapon.FlashDown = model;
+        weapon.Flash = kFlashBangTemplate;
+    }
+}
+
 WeaponSet Entry(sf::Context& ctx, const sf::content::WeaponSpec& entry, Node* holder,
                 Node* soldier) {
     WeaponSet set = MakeWeaponSet(entry, GameSettings::Get().defaultFOV, ctx);
@@ -111,14 +125,34 @@ WeaponSet Entry(sf::Context& ctx, const sf::content::WeaponSpec& entry, Node* ho
                 clips->AddClip(clip, name);
         fp->animationController = clips;
         set.aimObject = view->FindDescendant("Aim");
+        if (Node* held = view->FindDescendant("Weapon")) ArmThrow(*fp, held, entry.fireType);
     }
     set.firstPersonWeapon = fp;
     if (look && soldier) {
         Node* held = WM::BuildWeapon(ctx, *look, entry.name, true);
         WM::HoldInHand(soldier, held);
         set.thirdPersonWeapon = Arm(ctx, held, entry);
+        ArmThrow(*set.thirdPersonWeapon, held, entry.fireType);
     }
     return set;
+}
+
+// Grenades leave from a point that follows the look (under the camera, at the body's throw
+// height) with the body's throw forces, on the owner's copy and on the others alike.
+void ThrowFromEye(sf::Context& ctx, PlayerWeapons& weapons, Node* camera) {
+    if (!camera) return;
+    const sf::content::PlayerTuning& tuning = sf::content::GameTemplateTuning(ctx.log).player;
+    Node* point = ctx.world.CreateNode("WeaponThrowPoint", camera);
+    point->SetLocalPosition(
+        {tuning.throwPoint.x, tuning.throwPoint.y - tuning.eyeHeight, tuning.throwPoint.z});
+    for (auto* list : {&weapons.Grenade, &weapons.Flash})
+        for (WeaponSet& entry : *list)
+            for (FPSWeapon* weapon : {entry.firstPersonWeapon.Get(), entry.thirdPersonWeapon.Get()})
+                if (weapon) {
+                    weapon->ThrowPoint = point;
+                    weapon->ForwardThrowForce = tuning.forwardThrowForce;
+                    weapon->UpwardThrowForce = tuning.upwardThrowForce;
+                }
 }
 
 }  // namespace
@@ -127,10 +161,12 @@ void AddSoldierFireClips(sf::Context& ctx, Node* soldier, SoldierAnimation& anim
     if (!soldier) return;
     auto* clips = soldier->GetComponent<sf::ClipPlayer>();
     if (!clips) clips = soldier->AddComponent<sf::ClipPlayer>();
-    for (const char* set : sf::content::kSoldierWeaponSets) {
-        std::string name = std::string(set) + "_fire";
-        if (auto clip = Clip(ctx, sf::content::SoldierClipFile(name))) clips->AddClip(clip, name);
-    }
+    for (const char* set : sf::content::kSoldierWeaponSets)
+        for (const char* kind : {"_fire", "_reload"}) {
+            std::string name = std::string(set) + kind;
+            if (auto clip = Clip(ctx, sf::content::SoldierClipFile(name)))
+                clips->AddClip(clip, name);
+        }
     animation.animationController = clips;
 }
 
@@ -148,6 +184,7 @@ bool BuildLoadout(sf::Context& ctx, PlayerWeapons& weapons, Node* holder, Node* 
     fill(weapons.Grenade, table->Grenade);
     fill(weapons.Flash, table->Flash);
     fill(weapons.C4, table->C4);
+    ThrowFromEye(ctx, weapons, holder->parent());
     // A fresh player holds a pistol and the knife; the buy menu sets the rest.
     weapons.selectedPrimary = 0;
     weapons.selectedSecondary = 0;

@@ -187,6 +187,10 @@ void PlayerWeapons::IdleRemoteC4() {
     if (FPSWeapon* weapon = currentSelectedWeapon.Get()) weapon->C4idle();
 }
 
+void PlayerWeapons::ReloadRemoteSync() {
+    if (FPSWeapon* weapon = currentSelectedWeapon.Get()) weapon->ReloadNetworkSync();
+}
+
 void PlayerWeapons::SwitchWeaponRemote() {
     // The player object checks the streamed index; this guards the other callers.
     if (WeaponSet* entry = CurrentEntry()) SwitchWeapon(entry->thirdPersonWeapon.Get(), false);

@@ -75,6 +75,8 @@ public:
     void FireRemote();
     void FireRemoteC4();
     void IdleRemoteC4();
+    // The owner reloads: the weapon in hand shows it.
+    void ReloadRemoteSync();
     void SwitchWeaponRemote();
 
     bool HasPrimary() const { return selectedPrimary >= 2; }

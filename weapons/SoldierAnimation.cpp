@@ -1,6 +1,7 @@
-// Body set-up entry point for remote copies, and the fire clip of the held weapon.
+// Body set-up entry point for remote copies, and the fire and reload clips of the held weapon.
 #include "weapons/SoldierAnimation.h"
 
+#include "platform/anim/AnimationState.h"
 #include "platform/anim/ClipPlayer.h"
 #include "weapons/PlayerWeapons.h"
 
@@ -30,14 +31,24 @@ const char* SoldierAnimation::WeaponSetOf(FireType type) {
     }
 }
 
-void SoldierAnimation::PlayFireAnimation() {
+void SoldierAnimation::PlayWeaponClip(const char* kind, float seconds) {
     sf::ClipPlayer* clips = animationController.Get();
     PlayerWeapons* weapons = playerWeapons.Get();
     if (!clips || !weapons) return;
     std::optional<FireType> type = weapons->CurrentFireType();
     if (!type) return;
-    std::string clip = std::string(WeaponSetOf(*type)) + "_fire";
-    if (!clips->HasClip(clip)) return;
+    std::string clip = std::string(WeaponSetOf(*type)) + kind;
+    sf::AnimationState* state = clips->GetState(clip);
+    if (!state) return;
+    if (seconds > 0) state->speed = state->length() / seconds;
     clips->Rewind(clip);
     clips->Play(clip);
+}
+
+void SoldierAnimation::PlayFireAnimation() {
+    PlayWeaponClip("_fire", 0);
+}
+
+void SoldierAnimation::PlayReloadAnimation(float seconds) {
+    PlayWeaponClip("_reload", seconds);
 }

@@ -31,7 +31,14 @@ public:
     void Setup();
     // The held weapon fired: its set's fire clip from the start.
     void PlayFireAnimation();
+    // The held weapon reloads: its set's reload clip from the start, lasting `seconds`.
+    void PlayReloadAnimation(float seconds);
 
     // The soldier clip set of a fire type: "normal", "pistol", "ShotGun", "knife", ...
     static const char* WeaponSetOf(FireType type);
+
+private:
+    // The held weapon's set clip "<set><kind>" from its start; lasting `seconds` when above 0,
+    // else at the speed it has.
+    void PlayWeaponClip(const char* kind, float seconds);
 };

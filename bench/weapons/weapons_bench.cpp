@@ -1,5 +1,6 @@
 // Costs of firing on a real map (Dust2's colliders): one bullet ray that passes a wall and
-// looks behind it, and a full 30-round burst of a rifle (sound, flash, casing, ray, spread).
+// looks behind it, a full 30-round burst of a rifle (sound, flash, casing, ray, spread), and
+// one grenade leaving the hand (the thrown copy built, placed and pushed).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "player/PlayerTemplate.h"
 #include "weapons/FPSWeapon.h"
+#include "weapons/GrenadeTemplates.h"
 #include "weapons/PlayerWeapons.h"
 
 namespace {
@@ -104,21 +106,43 @@ void BM_ShootBulletWithPenetration(benchmark::State& state) {
 }
 BENCHMARK(BM_ShootBulletWithPenetration);
 
+// Times `act` once per iteration and clears what it spawned between iterations, untimed.
+template <typename Act>
+void TimeSettled(benchmark::State& state, Range& range, const char* rateName, Act act) {
+    for (auto _ : state) {
+        act();
+        state.PauseTiming();
+        Settle(range);
+        state.ResumeTiming();
+    }
+    state.counters[rateName] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
 void BM_ThirtyRoundBurst(benchmark::State& state) {
     auto range = MakeRange();
-    for (auto _ : state) {
+    TimeSettled(state, *range, "bursts/s", [&] {
         range->weapon->bulletsLeft = 30;
         range->weapon->bulletSpread = 0;
         for (int i = 0; i < 30; ++i)
             range->weapon->FireOneShot();
-        state.PauseTiming();
-        Settle(*range);
-        state.ResumeTiming();
-    }
-    state.counters["bursts/s"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    });
 }
 BENCHMARK(BM_ThirtyRoundBurst);
+
+// The frame a grenade leaves the hand: what the thrown copy costs on every client.
+void BM_GrenadeThrow(benchmark::State& state) {
+    auto range = MakeRange();
+    RegisterGrenadeTemplates();
+    FPSWeapon& hand = *range->weapon;
+    hand.Grenade = kGrenadeTemplate;
+    hand.ThrowPoint = range->camera;
+    hand.ForwardThrowForce = 4;
+    hand.UpwardThrowForce = 2;
+    hand.GrenadeShootm();  // the shared materials and meshes are made once
+    TimeSettled(state, *range, "throws/s", [&] { hand.GrenadeShootm(); });
+}
+BENCHMARK(BM_GrenadeThrow);
 
 size_t CountNodes(const Node* node) {
     size_t n = 1;

@@ -311,5 +311,26 @@ TEST_F(FiringTest, SinglePressAndThrownWeaponsFireOnceWhateverTheFrame) {
     }
 }
 
+TEST_F(FiringTest, AnotherPlayersThrowLeavesOurOwnReleaseStanding) {
+    struct Case {
+        FireType type;
+        bool GameSettings::*release;
+    };
+    for (Case c : {Case{FireType::GRENADE_LAUNCHER, &GameSettings::grenadeShoot},
+                   Case{FireType::FlashBang, &GameSettings::flashShoot}}) {
+        for (bool thirdPerson : {true, false}) {
+            SCOPED_TRACE(thirdPerson);
+            Make(c.type, 1, 0.01f);
+            weapon->isThirdPerson = thirdPerson;
+            gs().*c.release = true;
+            weapon->Fire();
+            EXPECT_EQ(weapon->shotsFired, 1);
+            // Only our own throw spends our release.
+            EXPECT_EQ(gs().*c.release, thirdPerson);
+            gs().*c.release = false;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace sf::test

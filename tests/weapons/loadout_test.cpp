@@ -1,6 +1,6 @@
 // The local player's loadout built from the team's weapon table: slot requests, switching and
-// the take-out time, aiming and the zoom, the scope of the scoped rifles, automatic fire at an
-// enemy under the crosshair, and the bomb's plant request.
+// the take-out time, a switch that cancels a reload, aiming and the zoom, the scope of the scoped
+// rifles, automatic fire at an enemy under the crosshair, and the bomb's plant request.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -159,6 +159,39 @@ TEST_F(LoadoutTest, ASwitchTakesTheWeaponOutBeforeItFires) {
     EXPECT_GT(crosshair.distance, CrosshairState::kRestDistance + 5);
     StepSeconds(3 * pistol->timeToSpreadCooldown);
     EXPECT_NEAR(crosshair.distance, CrosshairState::kRestDistance, 0.5f);
+}
+
+TEST_F(LoadoutTest, ASwitchDuringAReloadCancelsItAndTheRifleKeepsItsRounds) {
+    TakePrimary("M4A1");
+    FPSWeapon* rifle = weapons->currentSelectedWeapon.Get();
+    gs().mobileFiring = true;
+    StepSeconds(0.5f);
+    gs().mobileFiring = false;
+    const int left = rifle->bulletsLeft, reserve = rifle->reserveBulletsLeft;
+    ASSERT_LT(left, rifle->defaultBulletsPerClip);
+    gs().mobileReloading = true;
+    Step();
+    EXPECT_TRUE(rifle->isReloading);
+    EXPECT_FALSE(gs().mobileReloading);
+    // Away to the pistol halfway, and back once the reload would have ended.
+    StepSeconds(rifle->wSettings->reloadTime / 2);
+    gs().switchWeaponIndex = 2;
+    StepSeconds(rifle->wSettings->reloadTime);
+    EXPECT_EQ(rifle->bulletsLeft, left);
+    gs().switchWeaponIndex = 1;
+    Step();
+    ASSERT_EQ(weapons->currentSelectedWeapon.Get(), rifle);
+    EXPECT_FALSE(rifle->isReloading);
+    StepSeconds(rifle->wSettings->reloadTime);
+    EXPECT_EQ(rifle->bulletsLeft, left);
+    EXPECT_EQ(rifle->reserveBulletsLeft, reserve);
+    // The next press reloads from the start.
+    gs().mobileReloading = true;
+    StepSeconds(rifle->wSettings->reloadTime - 0.1f);
+    EXPECT_EQ(rifle->bulletsLeft, left);
+    StepSeconds(0.2f);
+    EXPECT_EQ(rifle->bulletsLeft, rifle->defaultBulletsPerClip);
+    EXPECT_EQ(rifle->reserveBulletsLeft, reserve - (rifle->defaultBulletsPerClip - left));
 }
 
 TEST_F(LoadoutTest, AimingTogglesOnEachPressZoomsAndEndsWithAReload) {
