@@ -19,6 +19,7 @@
 #include "lobby/ConnectMenu.h"
 #include "lobby/LobbyScene.h"
 #include "lobby/PlayerNameRules.h"
+#include "match/RoomController.h"
 #include "match/RoomControllerTemplate.h"
 #include "platform/engine/Context.h"
 #include "platform/engine/Node.h"
@@ -271,6 +272,12 @@ MatchSummary GameSession::Summary(Context& context) const {
         s.team = props::IntOr(me->properties, net::Team, TeamNone);
     for (const auto& [number, nickname] : seen_)
         s.players.push_back(Unpadded(nickname));
+    if (const RoomController* rc = GameSettings::Get().rc.Get(); rc && rc->doneSetup) {
+        s.match =
+            MatchSummary::Match{rc->currentGameStatus, rc->teamAScore,       rc->teamBScore,
+                                rc->teamANormalScore,  rc->teamBNormalScore, rc->roundTimeString};
+        s.cash = rc->GetCash();
+    }
     return s;
 }
 
@@ -348,6 +355,11 @@ std::string MatchSummary::ToJson() const {
     j["spawned"] = spawned;
     j["frames"] = frames;
     if (!failure.empty()) j["failure"] = failure;
+    if (match)
+        j["match"] = {{"status", match->status},   {"scoreA", match->scoreA},
+                      {"scoreB", match->scoreB},   {"roundsA", match->roundsA},
+                      {"roundsB", match->roundsB}, {"time", match->time}};
+    if (cash) j["cash"] = *cash;
     // Names may hold any UTF-8; replace what is not, rather than throw at exit.
     return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,14 @@ struct MatchSummary {
     int frames = 0;
     // The lobby's last failure, empty when none.
     std::string failure;
+    // The match as the local controller last saw it, and the local player's cash; absent
+    // before a match controller has started.
+    struct Match {
+        int status = 0, scoreA = 0, scoreB = 0, roundsA = 0, roundsB = 0;
+        std::string time;
+    };
+    std::optional<Match> match;
+    std::optional<int> cash;
 
     std::string ToJson() const;
 };

@@ -1,7 +1,10 @@
 // The match controller: one per client, created when a match scene starts. It keeps the team
 // lists, lets the local player join a team, spawns the local player object after the respawn
-// countdown, places bots, runs the spectator camera and leaves the room. The same node
-// carries the HUD, chat, scoreboard, buy menu, options and texts.
+// countdown, places bots, runs the spectator camera, the round rules (clock, round and match
+// ends, scores, bot filling), the notice and kill feeds and the local player's cash, and
+// leaves the room. The same node carries the HUD, chat, scoreboard, buy menu, options and
+// texts. Its parts live in files of their own: RoundRules, SpawnDirector, SpectatorCamera,
+// ActivityFeed, KillCash and HitIndicators.
 #pragma once
 
 #include <optional>
@@ -185,8 +188,31 @@ public:
     void AddKillCash(int bodyPart) override;
     void DoHitDetector(int direction) override;
 
+    // --- round rules (RoundRules.cpp) ---
+    // Master: a new clock reference and head count with this status, in one room write.
+    void ResetGameStatus(int statusIndex, std::optional<sf::PlayerRef> wp);
+    // The bomb-mode round end on the master: Who 0 draw, 1 team A, 2 team B.
+    sf::Routine Restart(int Who, float delay);
+    // Master: every player's "Kills" and "Deaths" and every bot's tallies back to 0.
+    sf::Routine ResetPlayersKillsDeaths();
+    // The buy key and the touch area above the buy prompt: open or close the buy menu.
+    void OpenBuyMenu();
+
+    // --- cash (KillCash.cpp) ---
+    // The winner's bonus, 0.35 s after the result.
+    sf::Routine AddCashDelayed();
+    // Spends cash: type -1 a fixed 100, otherwise the buy menu's price of that type. False
+    // when the cash does not cover it: nothing is spent.
+    bool SubstractCash(int type);
+    int GetCash() const { return totalCash.Get(); }
+    // Fades the cash and kill texts back to rest.
+    sf::Routine AddKIllCashCoroutine();
+    // The round-win bonus of bomb mode, once per round.
+    void PayRoundWinBonus();
+
     // Plays a clip of this controller's on the announcer source.
     void PlayAnnouncer(const std::string& clipName);
+
     // Players in teams as the lists stand.
     int PlayersInTeams() const {
         return static_cast<int>(teamAPlayers.size() + teamBPlayers.size());
@@ -206,6 +232,8 @@ public:
                                    const sf::ValueTable& changes) override;
     void OnRoomPropertiesChanged(const sf::ValueTable& changes) override;
     void OnLeftRoom() override;
+    // A master that leaves must not stall the match: the new one picks up the round.
+    void OnMasterSwitched(const sf::NetPlayer& newMaster) override;
     // The link dropped and is being restored: our player object went with it.
     void OnConnectionInterrupted() override;
     // Back in the room under a new number: we enter again and spawn afresh in our team.
@@ -248,4 +276,42 @@ private:
                    int rightColorRef);
     void AgeFeed(std::vector<ActionReport>& feed, bool& changedFlag);
     void ReadRoomStart();
+    // A feed line sent by a peer names that peer where it names a player at all.
+    bool FromNamedSender(const std::string& name, const sf::CallInfo& call) const;
+    void PostActivityRemoteRpc(std::string leftText, std::string middleText, std::string rightText,
+                               int leftColorRef, int rightColorRef, const sf::CallInfo& call);
+    void PostActivityRemoteWeaponsRpc(std::string leftText, std::string middleText,
+                                      std::string rightText, int leftColorRef, int rightColorRef,
+                                      const sf::CallInfo& call);
+
+    // Round rules of the physics step and of room and player changes (RoundRules.cpp).
+    void RoundStep();
+    void EliminationWithBots();
+    void FillBots();
+    void RunClock();
+    void MasterDecisions();
+    void MatchPause();
+    void EliminationBetweenPlayers(float restartDelay = 3);
+    void EndRound(int winner, float delay = 3);
+    void ReactToStatus();
+    void FreeForAllKillLimit();
+    void StartNewBombMatch();
+    // Master, at a new bomb round: every player in a team counts as alive again.
+    void ReviveTeams();
+    // The restart's last step: the next carrier and status 0, with `roundScore` written again.
+    void FinishRestart(const sf::ValueTable& roundScore);
+    sf::Routine FinishRestartAfter(float seconds);
+    std::string RandomCarrier();
+    bool CarrierInTeamB() const;
+    // Server time as the clock reads it: the 32-bit float "ReferenceTime" is stored in.
+    float ClockTime() const;
+    bool IsMaster() const;
+    // Players or bots of a list that count as dead.
+    static int DeadPlayers(const std::vector<sf::NetPlayer>& team, const sf::NetworkClient* net);
+    static int DeadBots(const std::vector<sf::Ref<BotAi>>& bots);
+    // Bots of a list that still exist.
+    static int LiveBots(const std::vector<sf::Ref<BotAi>>& bots);
+    bool HasOtherPlayers() const;
+    // A dropped bomb box that came twice (two clients saw the carrier die): one stays.
+    void SweepBombBoxes();
 };

@@ -127,6 +127,13 @@ TEST(GameProcess, EveryMapStartsHeadlessOnTheEmbeddedRelayAndSpawns) {
         EXPECT_EQ(Players(s), std::vector<std::string>{"Player"});
         EXPECT_TRUE(s.value("spawned", false)) << games[i]->Stderr();
         EXPECT_EQ(s.value("frames", 0), 300);
+        // The first round runs on its clock; the player has the stored start money.
+        ASSERT_TRUE(s.contains("match"));
+        EXPECT_EQ(s["match"].value("status", -1), 0);
+        EXPECT_EQ(s["match"].value("roundsA", -1) + s["match"].value("roundsB", -1), 0);
+        std::string clock = s["match"].value("time", "");
+        EXPECT_TRUE(clock >= "03:00" && clock < "04:00") << clock;
+        EXPECT_EQ(s.value("cash", -1), 1600);
     }
 }
 
@@ -181,6 +188,8 @@ TEST(GameProcess, WithoutMatchFlagsTheRunStartsAtTheSplashAndEndsInTheMenu) {
     nlohmann::json s = ParseSummary(game);
     EXPECT_EQ(s.value("scene", ""), "Menu") << s.dump();
     EXPECT_TRUE(s["room"].is_null());
+    EXPECT_FALSE(s.contains("match"));  // no match was entered
+    EXPECT_FALSE(s.contains("cash"));
 }
 
 TEST(GameProcess, HelpNamesTheMapsAndTheNameLimits) {

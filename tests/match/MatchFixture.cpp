@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "bots/BotAi.h"
 #include "core/NetVocabulary.h"
 #include "match/RoomControllerTemplate.h"
 #include "platform/engine/Node.h"
@@ -39,9 +40,18 @@ MatchFixture::MatchFixture(int devices, const std::string& mode, PointCounts poi
                   n->AddComponent<PlayerNetwork>();
                   return n;
               });
+              for (const char* name : {"BotAi", "BotAiTr"})
+                  context.templates.Register(name, [name](sf::Context& c) {
+                      sf::Node* n = c.world.CreateNode(name);
+                      n->AddComponent<BotAi>();
+                      return n;
+                  });
           }),
       points_(points) {
     RegisterRoomControllerTemplate();
+    // The relay has been up a while, as it has in play: a server time below 1 s would read
+    // as a missing clock reference.
+    net.StepSeconds(2);
     if (!net.ConnectAll()) return;
     sf::RoomOptions options;
     options.maxPlayers = 10;
@@ -103,6 +113,41 @@ bool MatchFixture::AllSetUp() const {
     for (RoomController* rc : controllers_)
         if (!rc->doneSetup) return false;
     return true;
+}
+
+}  // namespace matchtest
+
+namespace matchtest {
+
+void MatchFixture::Join(int i, int team) {
+    {
+        sf::ContextScope scope(net[i]);
+        rc(i).PrepareRespawn(team, true);
+    }
+    net.Step(3);
+}
+
+void MatchFixture::StartBombRound(const std::vector<int>& teams) {
+    for (int i = 0; i < static_cast<int>(teams.size()); ++i)
+        Join(i, teams[static_cast<size_t>(i)]);
+    net.StepSeconds(6);  // the respawn countdowns
+    for (int i = 0; i < static_cast<int>(teams.size()); ++i)
+        SetAlive(i);
+}
+
+void MatchFixture::ForEach(const std::function<void(int)>& fn) {
+    for (int i = 0; i < net.size(); ++i) {
+        sf::ContextScope scope(net[i]);
+        fn(i);
+    }
+}
+
+double MatchFixture::RoundSeconds(int i) {
+    return net.client(i).serverTime() - rc(i).referenceTime;
+}
+
+bool MatchFixture::StepUntilFor(const std::function<bool()>& done, float seconds) {
+    return net.StepUntil(done, static_cast<int>(seconds * 60) + 1);
 }
 
 }  // namespace matchtest

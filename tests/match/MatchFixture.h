@@ -3,9 +3,11 @@
 // hand-over makes it. Spawn points sit at known positions so a test can tell which was used.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "core/NetVocabulary.h"
 #include "match/RoomController.h"
 #include "platform/engine/Value.h"
 #include "platform/net/NetworkIdentity.h"
@@ -40,6 +42,20 @@ public:
     void SetPlayer(int i, const sf::ValueTable& changes);
     // Every controller has finished its start-up.
     bool AllSetUp() const;
+
+    // Device i's player chooses a team in the scoreboard.
+    void Join(int i, int team);
+    // Hit points as the master writes them: 100 at a spawn, 0 or less at a death.
+    void SetAlive(int i) { SetPlayer(i, {{net::PlayerHP, 100}}); }
+    void Kill(int i) { SetPlayer(i, {{net::PlayerHP, 0}}); }
+    // Joins every device to its team, waits out the spawns and sets everybody alive.
+    void StartBombRound(const std::vector<int>& teams);
+    // Runs `fn` on every device, each made current.
+    void ForEach(const std::function<void(int)>& fn);
+    // Seconds since device i's controller started its clock.
+    double RoundSeconds(int i);
+    // Steps until `done` holds, at most `seconds`; whether it held.
+    bool StepUntilFor(const std::function<bool()>& done, float seconds);
 
 private:
     void BuildScene(sf::Context& context);

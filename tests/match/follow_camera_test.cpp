@@ -110,6 +110,7 @@ TEST(Spectator, CyclesThroughLiveBotsAndTakesTheirCameraAnchor) {
     });
     sf::ContextScope scope(ctx);
     RoomController& rc = f.rc(0);
+    rc.HowPlayerBot = 4;  // the player and these three bots make a full game
     sf::Node* origin = ctx.world.CreateNode("origin");
     for (int i = 0; i < 3; ++i)
         rc.SpawnBot(origin, 2);

@@ -97,9 +97,9 @@ TEST(Respawn, RoundEndStopsTheCountdown) {
     ASSERT_GT(f.rc(0).currentRespawnTime, 0);
     {
         sf::ContextScope scope(f.net[0]);  // the master decides the match
-        f.client(0).SetRoomProperties({{net::GameStatus, 1}});
+        f.rc(0).ResetGameStatus(1, std::nullopt);
     }
-    f.net.StepSeconds(6);
+    f.net.StepSeconds(4);  // within the pause before the next match
     EXPECT_FALSE(f.rc(0).ourPlayer);
     EXPECT_EQ(f.rc(0).currentRespawnTime, -1);
     EXPECT_FALSE(f.rc(0).IsRoutineRunning("PrepareRespawnCoroutine"));

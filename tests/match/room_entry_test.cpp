@@ -177,13 +177,13 @@ TEST(RoomEntry, NoticeFeedKeepsTheNewestAndCapsPeerText) {
         sf::ContextScope scope(f.net[1]);
         for (int i = 0; i < 4; ++i)
             f.client(1).Rpc(net::RoomControllerViewId, net::PostActivityRemote,
-                            sf::RpcTarget::Others, {"", "n" + std::to_string(i), huge, 0, 1});
+                            sf::RpcTarget::Others, {"", " P1 n" + std::to_string(i), huge, 0, 1});
     }
     f.net.Step(6);
     const auto& feed = f.rc(0).actionReports;
     ASSERT_EQ(feed.size(), 3u);  // the notice limit
-    EXPECT_EQ(feed.front().middleText, "n1");
-    EXPECT_EQ(feed.back().middleText, "n3");
+    EXPECT_EQ(feed.front().middleText, " P1 n1");
+    EXPECT_EQ(feed.back().middleText, " P1 n3");
     EXPECT_LT(feed.back().rightText.size(), 200u);
 }
 

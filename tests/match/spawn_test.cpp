@@ -186,22 +186,26 @@ TEST(Spawn, BotsMoveToUnusedBombModePoints) {
     for (auto& bot : rc.teamBBots)
         bot->health = 0;
 
+    // Joining fills the game up to six with bots of the master's own; then a spawn places
+    // them all.
     f.SetPlayer(0, {{net::Team, 1}});
+    ASSERT_EQ(rc.teamABots.size() + rc.teamBBots.size(), 5u);
     rc.SpawnPlayer(1);
     std::set<int> usedA{PointIndex("TeamANormal", rc.ourPlayer->node()->position())};
-    usedA.insert(PointIndex("TeamANormal", rc.teamABots[0]->node()->position()));
-    EXPECT_EQ(usedA.size(), 2u);  // player and bot on different points
+    for (auto& bot : rc.teamABots)
+        usedA.insert(PointIndex("TeamANormal", bot->node()->position()));
+    EXPECT_EQ(usedA.size(), rc.teamABots.size() + 1);  // player and bots on different points
     EXPECT_EQ(usedA.count(-1), 0u);
     std::set<int> usedB;
     for (auto& bot : rc.teamBBots) {
         usedB.insert(PointIndex("TeamBNormal", bot->node()->position()));
         EXPECT_EQ(bot->health, 100);
     }
-    EXPECT_EQ(usedB.size(), 2u);
+    EXPECT_EQ(usedB.size(), rc.teamBBots.size());
     EXPECT_EQ(usedB.count(-1), 0u);
-    EXPECT_EQ(rc.spawnA.size(), 2u);
-    EXPECT_EQ(rc.spawnB.size(), 2u);
-    EXPECT_EQ(rc.FollowCamAll.size(), 3u);
+    EXPECT_EQ(rc.spawnA.size(), 4 - usedA.size());
+    EXPECT_EQ(rc.spawnB.size(), 4 - usedB.size());
+    EXPECT_EQ(rc.FollowCamAll.size(), 5u);
 }
 
 TEST(Spawn, NewBombRoundRefillsPointsAndResetsFlagsOnEveryClient) {
