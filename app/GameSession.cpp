@@ -7,6 +7,7 @@
 
 #include "app/GameSessionManagers.h"
 #include "app/GameSessionNotice.h"
+#include "app/ScriptedAim.h"
 #include "app/StartScenes.h"
 #include "bots/BotTemplates.h"
 #include "content/src/ContentFiles.h"
@@ -198,6 +199,7 @@ bool GameSession::Begin(Context& context, GameOptions options) {
         return context.scenes.Load(0);
     }
     AddDesktopControls(context, options.fireFromFrame);
+    if (options.aimAtEnemy) AddScriptedAim(context);
     direct_.playerName = options.playerName;
     direct_.roomName = options.roomName;
     direct_.mapName = options.mapName;
@@ -268,8 +270,12 @@ MatchSummary GameSession::Summary(Context& context) const {
     s.map = props::StringOr(net->roomProperties(), net::MapName, "");
     s.mode = props::StringOr(net->roomProperties(), net::GameMode, "");
     s.playerNumber = net->localNumber();
-    if (const NetPlayer* me = net->localPlayer())
+    if (const NetPlayer* me = net->localPlayer()) {
         s.team = props::IntOr(me->properties, net::Team, TeamNone);
+        s.kills = props::IntOr(me->properties, net::Kills, 0);
+        s.deaths = props::IntOr(me->properties, net::Deaths, 0);
+        s.hp = props::IntOr(me->properties, net::PlayerHP, 0);
+    }
     for (const auto& [number, nickname] : seen_)
         s.players.push_back(Unpadded(nickname));
     if (const RoomController* rc = GameSettings::Get().rc.Get(); rc && rc->doneSetup) {
@@ -353,6 +359,9 @@ std::string MatchSummary::ToJson() const {
     j["team"] = team;
     j["players"] = players;
     j["spawned"] = spawned;
+    j["kills"] = kills;
+    j["deaths"] = deaths;
+    j["hp"] = hp;
     j["frames"] = frames;
     if (!failure.empty()) j["failure"] = failure;
     if (match)

@@ -34,6 +34,8 @@ struct GameOptions {
     float noticeSeconds = 0;
     // Holds the fire button from this frame on (scripted runs); below 0: never.
     int fireFromFrame = -1;
+    // Turns the view toward the nearest enemy every frame (scripted runs).
+    bool aimAtEnemy = false;
     // Straight into the match (flags named it), skipping the splash and the menus.
     bool directStart = true;
     // From the menus: their language (0 English .. 6 Arabic, stored as the profile's; -1 the
@@ -57,6 +59,8 @@ struct MatchSummary {
     // counts: the summary tells who played, not who stayed to the last frame.
     std::vector<std::string> players;
     bool spawned = false;
+    // The local player's "Kills", "Deaths" and "PlayerHP" (0 when absent).
+    int kills = 0, deaths = 0, hp = 0;
     int frames = 0;
     // The lobby's last failure, empty when none.
     std::string failure;

@@ -96,12 +96,16 @@ int main(int argc, char** argv) {
     app.add_option("--fire-from", game.fireFromFrame,
                    "Hold the fire button from frame N on (scripted runs)")
         ->check(CLI::NonNegativeNumber);
+    app.add_flag("--aim-at-enemy", game.aimAtEnemy,
+                 "Turn the view toward the nearest enemy every frame (scripted runs)");
     app.add_option("--screenshot", options.screenshotPath,
                    "Write frame N (--frames, default 1) as a PNG file and quit")
         ->check(kPngPath);
-    app.add_flag("--summary", summary,
-                 "At exit print one JSON line: room, map, mode, the scene we ended in, our player "
-                 "number and team, the players' names, whether we spawned, frames run");
+    app.add_flag(
+        "--summary", summary,
+        "At exit print one JSON line: room, map, mode, the scene we ended in, our player "
+        "number and team, the players' names, whether we spawned, our kills, deaths and hit "
+        "points, frames run");
     app.add_option("--width", options.width, "Window width in pixels")->check(CLI::Range(1, 16384));
     app.add_option("--height", options.height, "Window height in pixels")
         ->check(CLI::Range(1, 16384));

@@ -7,6 +7,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
+#include "player/BotKiller.h"
 
 namespace sf {
 class Node;
@@ -17,7 +18,7 @@ class MeshRenderer;
 }  // namespace sf
 class RoomController;
 
-class BotAi : public sf::Component {
+class BotAi : public sf::Component, public BotKiller {
 public:
     // --- body animation: the player and its clip names ---
     sf::Ref<sf::ClipPlayer> animationController;
@@ -80,4 +81,7 @@ public:
 
     // Revives the bot in place (a new round, or a respawn in team play).
     void RestartBot();
+
+    const std::string& BotName() const override;
+    void KilledPlayer() override;
 };

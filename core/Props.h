@@ -4,6 +4,7 @@
 // for elimination and 100 for damage, an absent "KillLimit" is -1).
 #pragma once
 
+#include <climits>
 #include <optional>
 #include <string>
 
@@ -29,10 +30,11 @@ inline std::string StringOr(const sf::ValueTable& t, const std::string& k,
                             const std::string& fallback) {
     return String(t, k).value_or(fallback);
 }
-// The counter rule: old value + 1, or 1 when the key is missing.
+// The counter rule: old value + 1, or 1 when the key is missing. A peer may have written the
+// largest int there: the count then stays put instead of overflowing.
 inline int Incremented(const sf::ValueTable& t, const std::string& k) {
     auto v = Int(t, k);
-    return v ? *v + 1 : 1;
+    return v ? (*v < INT_MAX ? *v + 1 : *v) : 1;
 }
 
 }  // namespace props

@@ -38,7 +38,7 @@ void RoomUI::Update() {
     if (rc->DiffuseCreateUI && !gs.Diffuse && gs.C4on && rc->DiffuseTag && !gs.C4Diffuse) {
         DiffuseCreate += dt / kDefuseSeconds;
         if (DiffuseCreate > kBarFull) {
-            // BRANCH-ONLY: the defuser's call arrives with the damage work.
+            if (PlayerNetwork* pn = rc->ourPlayer.Get()) pn->DiffuseC4();
             rc->DiffuseCreateUI = false;
         }
     }

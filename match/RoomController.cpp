@@ -132,6 +132,12 @@ sf::Routine RoomController::StartUp() {
     if (texts) texts->SelectLanguage(prefs.GetInt(languagesPrefsName, 0));
     if (!welcomeCamera) welcomeCamera = context().world.Find("WelcomeCamera");
     cameraMouseLook = welcomeCamera ? welcomeCamera->GetComponent<FPSMouseLook>() : nullptr;
+    // The maps' overview camera carries no look: the death view needs its orbit to turn
+    // toward the killer.
+    if (welcomeCamera && !cameraMouseLook) {
+        cameraMouseLook = welcomeCamera->AddComponent<FPSMouseLook>();
+        cameraMouseLook->axes = RotationAxes::MouseOrbit;
+    }
     AssignLookTarget(nullptr);
     co_await sf::WaitForEndOfFrame();
 

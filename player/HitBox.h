@@ -24,7 +24,13 @@ public:
     int shotsTaken = 0;
 
     void AssignVariables(PlayerNetwork* player, BodyPart part);
-    // A shot struck this box at `point` (world): keeps the record and where it struck in the
-    // player's own axes, for the damage rules.
+    // A shot struck this box at `point` (world): fills in the direction the hit came from
+    // and hands the record to the player's damage rules.
     void Damage(std::array<int, 3> record, sf::Vec3 point);
+
+    // Half the width of the band in which a hit counts as front or back, in the player's axes.
+    static constexpr float kSideBand = 0.14f;
+    // Direction of a hit at `relative` (player's axes): 1 front, 2 back, 3 left, 4 right;
+    // `fallback` exactly on the band's edge.
+    static int Direction(sf::Vec3 relative, int fallback);
 };

@@ -1,5 +1,6 @@
 // Player object set-up, per-frame team models and remote placement, the state stream and
-// footsteps.
+// footsteps. The calls between copies live in PlayerRelays.cpp, hits in PlayerDamage.cpp and
+// the death in PlayerDeath.cpp.
 #include "player/PlayerNetwork.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include "core/Props.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Context.h"
+#include "platform/engine/LogThrottle.h"
 #include "platform/engine/Node.h"
 #include "platform/net/NetworkClient.h"
 #include "platform/net/NetworkIdentity.h"
@@ -61,70 +63,13 @@ PlayerNetwork::PlayerNetwork() {
     Method(net::DoReloadRemote, &PlayerNetwork::DoReloadRemote);
     Method(net::WonCT, &PlayerNetwork::WonCT);
     Method(net::WonT, &PlayerNetwork::WonT);
+    Method(net::DamageRemote, &PlayerNetwork::DamageRemote);
+    Method(net::KillPlayer, &PlayerNetwork::KillPlayer);
+    Method(net::BoxC4Fire, &PlayerNetwork::BoxC4Fire);
+    Method(net::DiffuseC4Now, &PlayerNetwork::DiffuseC4Now);
 }
 
-// --- weapon calls ---
-
-void PlayerNetwork::SendOwnerCall(const char* method, bool toAll) {
-    sf::NetworkClient* client = Client();
-    sf::NetworkIdentity* identity = Identity();
-    if (!client || !identity || !identity->isMine()) return;
-    client->Rpc(identity->id(), method, toAll ? sf::RpcTarget::All : sf::RpcTarget::Others);
-}
-
-void PlayerNetwork::FireSingleRemote() {
-    SendOwnerCall(net::FireRemoteRPC, false);
-}
-void PlayerNetwork::FireSingleRemoteC4Fire() {
-    SendOwnerCall(net::FireRemoteRPCC4Fire, true);
-}
-void PlayerNetwork::FireSingleRemoteC4Idle() {
-    SendOwnerCall(net::FireRemoteRPCC4Idle, false);
-}
-void PlayerNetwork::DoReload() {
-    SendOwnerCall(net::DoReloadRemote, false);
-}
-
-bool PlayerNetwork::FromOwner(const sf::CallInfo& call, const char* method) {
-    sf::NetworkIdentity* identity = Identity();
-    // Local calls (sender 0) and the owner's own "all" calls pass.
-    if (call.sender == 0 || (identity && call.sender == identity->ownerNumber())) return true;
-    log().Warning(std::string("PlayerNetwork: ") + method + " from player " +
-                  std::to_string(call.sender) + ", not the owner; ignored");
-    return false;
-}
-
-void PlayerNetwork::FireRemoteRPC(const sf::CallInfo& call) {
-    if (FromOwner(call, net::FireRemoteRPC) && playerWeapons && !isLocal())
-        playerWeapons->FireRemote();
-}
-void PlayerNetwork::FireRemoteRPCC4Fire(const sf::CallInfo& call) {
-    if (FromOwner(call, net::FireRemoteRPCC4Fire) && playerWeapons && !isLocal())
-        playerWeapons->FireRemoteC4();
-}
-void PlayerNetwork::FireRemoteRPCC4Idle(const sf::CallInfo& call) {
-    if (FromOwner(call, net::FireRemoteRPCC4Idle) && playerWeapons && !isLocal())
-        playerWeapons->IdleRemoteC4();
-}
-void PlayerNetwork::DoReloadRemote(const sf::CallInfo& call) {
-    if (FromOwner(call, net::DoReloadRemote) && playerWeapons && !isLocal())
-        playerWeapons->ReloadRemoteSync();
-}
-
-// --- round winner ---
-
-void PlayerNetwork::WonCounter() {
-    SendOwnerCall(net::WonCT, true);
-}
-void PlayerNetwork::WonTeror() {
-    SendOwnerCall(net::WonT, true);
-}
-void PlayerNetwork::WonCT(const sf::CallInfo&) {
-    GameSettings::Get().WinTeam = "Counter";
-}
-void PlayerNetwork::WonT(const sf::CallInfo&) {
-    GameSettings::Get().WinTeam = "Terorist";
-}
+PlayerNetwork::~PlayerNetwork() = default;
 
 void PlayerNetwork::Awake() {
     teamWhoSelect = false;
@@ -143,6 +88,18 @@ const sf::NetPlayer* PlayerNetwork::Owner() const {
     sf::NetworkIdentity* identity = Identity();
     if (!client || !identity) return nullptr;
     return client->FindPlayer(identity->ownerNumber());
+}
+
+PlayerNetwork* PlayerNetwork::OwnedBy(sf::Context& context, int number) {
+    PlayerNetwork* found = nullptr;
+    // The kept list: a search of the world would visit every weapon model of every player.
+    for (PlayerNetwork* pn : context.world.Components<PlayerNetwork>()) {
+        sf::NetworkIdentity* identity = pn->Identity();
+        if (!identity || identity->ownerNumber() != number) continue;
+        if (!pn->playerKilled) return pn;
+        if (!found) found = pn;
+    }
+    return found;
 }
 
 bool PlayerNetwork::isLocal() const {
@@ -296,6 +253,7 @@ void PlayerNetwork::WeaponsSelect() {
     thisT = node();
     playerKilled = false;
     KillSay = 1;
+    bombBoxDropped = false;
     node()->layer = kIgnoreRaycastLayer;
 
     sf::Node* body = soldierAnimation ? soldierAnimation->node() : nullptr;

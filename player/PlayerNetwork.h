@@ -15,6 +15,7 @@
 #include "platform/net/NetStream.h"
 
 namespace sf {
+class LogThrottle;
 class AudioClip;
 class AudioSource;
 class Node;
@@ -41,6 +42,7 @@ public:
     static constexpr int kBufferedStates = 20;
 
     PlayerNetwork();
+    ~PlayerNetwork() override;
 
     // --- fields, in the order the player template fills them ---
     sf::Ref<SoldierAnimation> soldierAnimation;
@@ -131,11 +133,42 @@ public:
     void WonCT(const sf::CallInfo& call);
     void WonT(const sf::CallInfo& call);
 
+    // --- damage and death (PlayerDamage.cpp, PlayerDeath.cpp); this is the victim's copy ---
+    // Damage record: [weapon index or a raw amount, body part or a negative code, direction].
+    using DamageRecord = std::array<int, 3>;
+    // On the client that caused the damage: the friendly-fire filter, then DamageRemote.
+    void ApplyDamage(DamageRecord record);
+    void DamageRemote(std::vector<int32_t> record, int attackerNumber, const sf::CallInfo& call);
+    // A bot's hit, called directly on the master's client (bots are the master's objects).
+    void DamageRemoteBot(DamageRecord record, const std::string& botName, int botTeam,
+                         const std::string& botWeaponName);
+    // The damage of a hit; the weapon is read from the attacker's loadout (this one's when
+    // the attacker has no object).
+    int GetDMG(int weaponIndex, int bodyPart, int attackerNumber = 0) const;
+    // A grenade's inner and outer zone (killer: the thrower), the bomb's inner and outer zone.
+    void BombDmg(int killerNumber);
+    void BombDmgLong(int killerNumber);
+    void C4Dmg();
+    void C4DmgLong();
+    void PlayHitSound();
+    void KillPlayer(int killerNumber, const sf::CallInfo& call);
+    // The owner's "Kills" + 1 (a player killed a bot).
+    void AddKill();
+    void BoxC4Fire(const sf::CallInfo& call);
+    // The HUD's defuse bar completed on the local player; the handler raises C4Diffuse.
+    void DiffuseC4();
+    void DiffuseC4Now(const sf::CallInfo& call);
+
+    // A dropped bomb box has been thrown from this copy since it was set up.
+    bool bombBoxDropped = false;
+
     void OnStreamWrite(sf::NetStream& stream) override;
     void OnStreamRead(sf::NetStream& stream, const sf::StreamInfo& info) override;
 
     // Whether this copy belongs to this client (false before networked creation has set it).
     bool isLocal() const;
+    // The object of player `number` on this client, a living one first; nullptr when none.
+    static PlayerNetwork* OwnedBy(sf::Context& context, int number);
     // Seconds between footsteps; 0 when the state has none.
     float FootstepInterval(int movementState) const;
     // The sound source on walkingAudio.
@@ -149,6 +182,24 @@ private:
     void SendOwnerCall(const char* method, bool toAll);
     // A weapon call counts only from the object's owner.
     bool FromOwner(const sf::CallInfo& call, const char* method);
+    // Logs a refused call with its sender, once per sender and call per second.
+    void Reject(const char* method, int sender, const std::string& why);
+    bool FromMaster(const sf::CallInfo& call, const char* method);
+    // Why a DamageRemote must be refused; empty when it may count.
+    std::string DamageRefusal(const std::vector<int32_t>& record, int attackerNumber,
+                              int sender) const;
+    // Every client's hit feedback on this copy: indicator, slow-down and sound on the
+    // victim's own client, the body's hit shake elsewhere.
+    void HitFeedback(int direction);
+    // Master only: "PlayerHP" - dmg (absent: `absentHp`), and the death at 0 or below.
+    void LowerHitPoints(int dmg, int absentHp, int killerNumber);
+    // The four explosions: feedback from behind, the killer's record, the master's damage.
+    void ExplosionDamage(int killerNumber, int dmg, int absentHp, const char* weapon,
+                         bool everyClientRecords);
+    const PlayerWeapons* LoadoutFor(int attackerNumber) const;
+    void DropBombBox();
+    void PlayDeathFall();
+    std::unique_ptr<sf::LogThrottle> rejectLog_;
     void UpdateRemoteCopy();
     void PlaceNameLabel();
     void UpdateFootsteps(int movementState);

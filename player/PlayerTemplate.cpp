@@ -32,6 +32,7 @@
 #include "weapons/LoadoutTemplate.h"
 #include "weapons/PlayerWeapons.h"
 #include "weapons/SoldierAnimation.h"
+#include "weapons/SoldierDeath.h"
 #include "weapons/TemplateParts.h"
 
 using sf::Node;
@@ -73,6 +74,7 @@ Node* ThirdPersonBody(sf::Context& ctx, Node* root, const char* name, const char
                                  SharedMaterial(ctx, "Player/Skin", {0.8f, 0.62f, 0.5f, 1}));
     soldier->SetParent(body, false);
     AddSoldierFireClips(ctx, soldier, *animation);
+    AddSoldierDeathClips(ctx, soldier);
     return body;
 }
 
@@ -202,6 +204,9 @@ Node* BuildPlayer(sf::Context& ctx) {
     pn->CounterBox = WornBox(ctx, root, "CounterBox", "Player/DefuseKit", {0.2f, 0.3f, 0.2f, 1});
     pn->C4Box = WornBox(ctx, root, "C4Box", "Player/Bomb", {0.6f, 0.15f, 0.1f, 1});
     CarriedBombLight(ctx, pn->C4Box.Get());
+    // Worn on the team's body, so that they fall with it.
+    if (Node* spine = pn->PlayerC->FindDescendant("Spine2")) pn->CounterBox->SetParent(spine);
+    if (Node* spine = pn->PlayerT->FindDescendant("Spine2")) pn->C4Box->SetParent(spine);
     pn->C4Box4 = "C4Box";
     pn->ThrowPoint = Child(ctx, root, "ThrowPoint", tuning.throwPoint);
     pn->ForwardThrowForce = tuning.forwardThrowForce;

@@ -224,6 +224,14 @@ void C4::Difuse2(const sf::CallInfo& call) {
 
 // --- damage ---
 
+void C4::AreaOfEffectDamage(PlayerNetwork& player) {
+    player.C4Dmg();
+}
+
+void C4::AreaOfEffectLongDamage(PlayerNetwork& player) {
+    player.C4DmgLong();
+}
+
 void C4::AreaOfEffectDamageAI(sf::Node& bot) {
     for (sf::Component* c : bot.components())
         if (c->HasMethod(net::AiDamage)) {
@@ -245,6 +253,3 @@ void C4::KeepYawOnly() {
     node()->SetRotation(sf::Quat::Euler(0, e.y, 0));
 }
 
-// BRANCH-ONLY: the player side arrives with the damage work; replaced at the merge.
-void C4::AreaOfEffectDamage(PlayerNetwork&) {}
-void C4::AreaOfEffectLongDamage(PlayerNetwork&) {}

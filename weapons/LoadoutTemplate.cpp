@@ -20,6 +20,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/Texture.h"
 #include "platform/render/WeaponModels.h"
+#include "weapons/BombTemplates.h"
 #include "weapons/FPSWeapon.h"
 #include "weapons/GrenadeTemplates.h"
 #include "weapons/PlayerWeapons.h"
@@ -30,6 +31,9 @@ using sf::Node;
 namespace WM = sf::WeaponModels;
 
 namespace {
+
+// Where a planted bomb lies: just above the feet and this far ahead.
+constexpr float kBombDropHeight = 0.02f, kBombDropAhead = 0.6f;
 
 // Clips and tables decoded once per device and shared by every player object.
 struct LoadoutAssets {
@@ -155,6 +159,20 @@ void ThrowFromEye(sf::Context& ctx, PlayerWeapons& weapons, Node* camera) {
                 }
 }
 
+// The bomb goes down at the feet, a little ahead, on the owner's copy and on the others alike.
+void BombDropPoint(sf::Context& ctx, PlayerWeapons& weapons, Node* camera) {
+    Node* set = camera ? camera->parent() : nullptr;
+    if (!set) return;
+    Node* point = ctx.world.CreateNode("C4Throw", set);
+    point->SetLocalPosition({0, kBombDropHeight - set->localPosition().y, kBombDropAhead});
+    for (WeaponSet& entry : weapons.C4)
+        for (FPSWeapon* weapon : {entry.firstPersonWeapon.Get(), entry.thirdPersonWeapon.Get()})
+            if (weapon) {
+                weapon->C4 = kPlantedBombTemplate;
+                weapon->C4Throw = point;
+            }
+}
+
 }  // namespace
 
 void AddSoldierFireClips(sf::Context& ctx, Node* soldier, SoldierAnimation& animation) {
@@ -185,6 +203,7 @@ bool BuildLoadout(sf::Context& ctx, PlayerWeapons& weapons, Node* holder, Node* 
     fill(weapons.Flash, table->Flash);
     fill(weapons.C4, table->C4);
     ThrowFromEye(ctx, weapons, holder->parent());
+    BombDropPoint(ctx, weapons, holder->parent());
     // A fresh player holds a pistol and the knife; the buy menu sets the rest.
     weapons.selectedPrimary = 0;
     weapons.selectedSecondary = 0;

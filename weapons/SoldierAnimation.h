@@ -6,16 +6,20 @@
 #include <string>
 
 #include "core/FireType.h"
+#include "platform/anim/BoneOverride.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
 
 namespace sf {
 class ClipPlayer;
-}
+class Context;
+class Node;
+}  // namespace sf
 class PlayerWeapons;
 class PlayerNetwork;
 
-class SoldierAnimation : public sf::Component {
+class SoldierAnimation : public sf::Component, public sf::BoneOverride {
 public:
     sf::Ref<PlayerWeapons> playerWeapons;
     sf::Ref<PlayerNetwork> playerNetwork;
@@ -37,8 +41,31 @@ public:
     // The soldier clip set of a fire type: "normal", "pistol", "ShotGun", "knife", ...
     static const char* WeaponSetOf(FireType type);
 
+    // --- death falls and the hit shake (SoldierDeath.cpp) ---
+    // The body has died: only its fall plays.
+    bool isKilled = false;
+    // Degrees of pitch and yaw the hit shake turns the upper body by, and where it heads.
+    sf::Vec2 hitPosition, currentHitPosition;
+    // The death falls, in order; the last one plays only when it is the only one.
+    static const char* const kDeathFalls[3];
+
+    // Death by a head shot: the head fall, or the crouched death when crouched.
+    void PlayKillAnimationHead();
+    // Any other death: a random fall, or the crouched death when crouched.
+    void PlayKillAnimation();
+    // A hit: the upper body jerks by up to 15 degrees and settles back.
+    void DoHitMovement();
+    sf::Routine HitMovement();
+    void OnBonesEvaluated() override;
+
 private:
     // The held weapon's set clip "<set><kind>" from its start; lasting `seconds` when above 0,
     // else at the speed it has.
     void PlayWeaponClip(const char* kind, float seconds);
+    // Marks the body dead and stops its clips and shake; its clip player, or nullptr.
+    sf::ClipPlayer* BeginDeath();
+    // The shake added last frame, to take off again when no clip has set the bone since.
+    sf::Ref<sf::Node> spine2_;
+    sf::Quat shakeBase_, shakeSet_;
+    bool shakeApplied_ = false;
 };

@@ -1,6 +1,7 @@
 // The match record: colour conversions, masking, per-device records, and the missing-key rule.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 
 #include "core/GameSettings.h"
@@ -65,6 +66,8 @@ TEST(PropsTest, MissingIsNotZero) {
     sf::ValueTable player{{net::Kills, 2}, {net::PlayerHP, 0}, {net::Team, "1"}};
     EXPECT_EQ(props::Incremented(player, net::Kills), 3);
     EXPECT_EQ(props::Incremented(player, net::Deaths), 1) << "an absent counter counts from 1";
+    sf::ValueTable forged{{net::Kills, INT_MAX}};
+    EXPECT_EQ(props::Incremented(forged, net::Kills), INT_MAX) << "no overflow";
     EXPECT_EQ(props::Int(player, net::PlayerHP), 0);
     EXPECT_FALSE(props::Int(player, "Absent").has_value());
     EXPECT_FALSE(props::Int(player, net::Team).has_value())

@@ -21,7 +21,7 @@ namespace sf::test {
 
 class PlayerNetFixture : public ::testing::Test {
 protected:
-    static constexpr const char* kNames[2] = {" Alice ", " Bob "};
+    static constexpr const char* kNames[3] = {" Alice ", " Bob ", " Cleo "};
 
     explicit PlayerNetFixture(int devices = 2)
         : net(devices, NetMode::Loopback, [](Context& ctx, int) {

@@ -391,7 +391,9 @@ TEST_F(MovementTest, TheFallAlertLogsAndSendsTheRecord) {
         ASSERT_EQ(probe->records.size(), 1u);
         EXPECT_EQ(probe->records[0], c.record);
         EXPECT_TRUE(net[0].log.Contains(c.line)) << c.line;
-        EXPECT_EQ(movement->fallSlowDown, 0.35f);
+        // The landing damps input to 0.35, then the fall's own hit, which the victim's client
+        // carries out at once, damps it like any hit.
+        EXPECT_EQ(movement->fallSlowDown, 0.5f);
         EXPECT_EQ(movement->firstPersonViewRotation.z, 7.0f);
     }
 }
