@@ -115,6 +115,9 @@ struct GameSettings {
     bool C4Diffuse = false;
     std::string WinTeam;
     std::string C4Who;
+    // A bomb went down this round: nobody carries it again until the next round starts, even
+    // while the room still names the old carrier.
+    bool C4PlantedThisRound = false;
 
     // --- match identity and view state ---
     sf::Ref<RoomController> rc;

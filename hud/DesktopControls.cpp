@@ -1,6 +1,9 @@
 // Keyboard and mouse into the shared input requests (see DesktopControls.h).
 #include "hud/DesktopControls.h"
 
+#include "hud/RoomUI.h"
+#include "match/RoomController.h"
+
 #include "platform/engine/Context.h"
 #include "platform/engine/Node.h"
 #include "platform/engine/Time.h"
@@ -23,6 +26,7 @@ enum KeyEntry {
     kRight = 9,
     kCrouch = 10,
     kJump = 12,
+    kUse = 14,
 };
 
 // The local player's loadout: remote copies keep theirs switched off, and the other team's set
@@ -131,6 +135,25 @@ void DesktopControls::SetCaptured(bool on) {
     if (onPointerCapture) onPointerCapture(on);
 }
 
+RoomUI* DesktopControls::Hud() const {
+    RoomController* rc = GameSettings::Get().rc.Get();
+    return rc ? rc->node()->GetComponent<RoomUI>() : nullptr;
+}
+
+void DesktopControls::UseBombButtons(const sf::Input& input) {
+    const KeyCode use = GameSettings::Get().playerKeys[kUse];
+    RoomUI* hud = Hud();
+    if (Pressed(input, use) && hud) {
+        // The same key plants for team B and defuses for team A.
+        usingBomb_ = hud->PressBomb();
+        usingDefuse_ = !usingBomb_ && hud->PressDefuse();
+    } else if (!Held(input, use)) {
+        if (usingBomb_ && hud) hud->ReleaseBomb();
+        if (usingDefuse_ && hud) hud->ReleaseDefuse();
+        usingBomb_ = usingDefuse_ = false;
+    }
+}
+
 void DesktopControls::Update() {
     sf::Input* input = context().GetService<sf::Input>();
     if (!input) return;
@@ -172,12 +195,15 @@ void DesktopControls::Update() {
             gs.switchWeaponIndex = SlotOf(key, ownsPrimary());
         }
 
+    UseBombButtons(*input);
+
     if (scriptedFireFrom >= 0 && time().frameCount() >= scriptedFireFrom && !gs.menuOpened)
         gs.mobileFiring = true;
     if (pointerCaptured) {
         // Sensitivity is the look's to apply (FPSMouseLook); here pixels become look units.
         gs.lookDirection = input->mouseDelta() * kLookPerPixel;
-        gs.mobileFiring = Held(*input, keys[kFire]);
+        // A plant in progress holds the fire request as the touch bomb button does.
+        gs.mobileFiring = Held(*input, keys[kFire]) || (usingBomb_ && gs.C4CreateUI);
         if (Pressed(*input, keys[kAim])) gs.mobileAiming = true;
         // A grenade or flashbang leaves the hand when the fire button is let go.
         DeviceKey fire = ToDevice(keys[kFire]);

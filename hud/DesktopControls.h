@@ -1,5 +1,6 @@
 // Desktop play: writes the same GameSettings requests the touch controls write, from the
-// desktop key table (move, crouch, jump, reload, weapon slots) and the mouse (look, fire, aim;
+// desktop key table (move, crouch, jump, reload, weapon slots, Use on the bomb and defuse
+// buttons) and the mouse (look, fire, aim;
 // the look applies mouseSensitivity). The pointer is captured by a click while playing and released
 // by Escape; while it is released, look and fire are left alone.
 #pragma once
@@ -14,6 +15,8 @@
 namespace sf {
 class Input;
 }
+
+class RoomUI;
 
 class DesktopControls : public sf::Component {
 public:
@@ -45,5 +48,9 @@ private:
     void SetCaptured(bool on);
     bool Held(const sf::Input& input, KeyCode code) const;
     bool Pressed(const sf::Input& input, KeyCode code) const;
+    // The Use key on the HUD's bomb and defuse buttons.
+    void UseBombButtons(const sf::Input& input);
+    RoomUI* Hud() const;
     bool keysMoved_ = false;
+    bool usingBomb_ = false, usingDefuse_ = false;
 };

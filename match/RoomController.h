@@ -210,6 +210,9 @@ public:
     // The round-win bonus of bomb mode, once per round.
     void PayRoundWinBonus();
 
+    // Plays a clip of this controller's on the announcer source.
+    void PlayAnnouncer(const std::string& clipName);
+
     // Players in teams as the lists stand.
     int PlayersInTeams() const {
         return static_cast<int>(teamAPlayers.size() + teamBPlayers.size());
@@ -257,8 +260,6 @@ private:
     void FinishViewHandOver();
     bool handingOverView = false;
     void AssignLookTarget(sf::Node* target);
-    // Plays a clip of this controller's on the announcer source.
-    void PlayAnnouncer(const std::string& clipName);
     void DestroyOurPlayer();
     // The local player's bomb-round flags, reset at every bomb-mode spawn.
     void ResetSpawnFlags();

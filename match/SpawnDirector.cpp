@@ -148,6 +148,7 @@ void RoomController::ResetSpawnFlags() {
     GameSettings& gs = GameSettings::Get();
     DiffuseCreateUI = C4XTag = C4Tag = DiffuseTag = false;
     gs.C4CreateUI = gs.mobileFiring = gs.mobileCrounch = gs.C4idle = gs.AnimOn = false;
+    gs.C4PlantedThisRound = false;
     gs.MoveOn = true;
     if (auto* hud = dynamic_cast<RoomHud*>(ru.Get())) hud->ResetBombProgress();
 }

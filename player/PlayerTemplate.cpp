@@ -19,12 +19,14 @@
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Light.h"
 #include "platform/render/Meshes.h"
 #include "platform/render/Models.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiCanvas.h"
 #include "player/PlayerNetwork.h"
+#include "weapons/C4TerroristOn.h"
 #include "weapons/FPSController.h"
 #include "weapons/FPSMouseLook.h"
 #include "weapons/LoadoutTemplate.h"
@@ -83,6 +85,17 @@ Node* WornBox(sf::Context& ctx, Node* root, const char* name, const char* materi
     Part(ctx, n, "Mesh", sf::Meshes::Box(), SharedMaterial(ctx, material, color), {},
          {0.3f, 0.22f, 0.1f});
     return n;
+}
+
+// The faint red light on the bomb a carrier wears.
+void CarriedBombLight(sf::Context& ctx, Node* box) {
+    Node* point = Child(ctx, box, "C4Point", {0.08f, 0.12f, -0.05f}, false);
+    auto* light = point->AddComponent<sf::Light>();
+    light->type = sf::LightType::Point;
+    light->color = {1, 0.1f, 0.05f, 1};
+    light->intensity = 2;
+    light->range = 0;
+    box->AddComponent<C4TerroristOn>()->fadeLight = point;
 }
 
 // The player's clips, decoded once per device from the content's sounds folder.
@@ -190,6 +203,7 @@ Node* BuildPlayer(sf::Context& ctx) {
     pn->Teror = Child(ctx, root, "Teror", {}, false);
     pn->CounterBox = WornBox(ctx, root, "CounterBox", "Player/DefuseKit", {0.2f, 0.3f, 0.2f, 1});
     pn->C4Box = WornBox(ctx, root, "C4Box", "Player/Bomb", {0.6f, 0.15f, 0.1f, 1});
+    CarriedBombLight(ctx, pn->C4Box.Get());
     // Worn on the team's body, so that they fall with it.
     if (Node* spine = pn->PlayerC->FindDescendant("Spine2")) pn->CounterBox->SetParent(spine);
     if (Node* spine = pn->PlayerT->FindDescendant("Spine2")) pn->C4Box->SetParent(spine);

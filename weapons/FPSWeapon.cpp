@@ -87,6 +87,7 @@ FPSWeapon::FPSWeapon() {
     Method("Deploy", &FPSWeapon::Deploy);
     Method("GrenadeShootm", &FPSWeapon::GrenadeShootm);
     Method("FlashShootm", &FPSWeapon::FlashShootm);
+    Method("C4Shoot", &FPSWeapon::C4Shoot);
 }
 
 void FPSWeapon::Awake() {
@@ -339,7 +340,7 @@ void FPSWeapon::FireOneShot() {
     } else if (type == FireType::FlashBang) {
         Invoke("FlashShootm", 0.25f);
     } else if (type == FireType::C4) {
-        // The bomb is put down by its own sequence.
+        Invoke("C4Shoot", 0.05f);
     } else {
         Vec3 offset;
         const bool aimed = gs.currentFOV != gs.defaultFOV;

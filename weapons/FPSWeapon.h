@@ -150,6 +150,8 @@ public:
     // parts hidden while the grenade flies.
     void Fire2();
     void GrenadeShootm();
+    // Puts the planted bomb down where the plant ended; every client makes its own copy.
+    void C4Shoot();
     void FlashShootm();
     sf::Routine BombGrenade();
     sf::Routine FlashBang();

@@ -230,6 +230,19 @@ void FPSWeapon::FlashShootm() {
     Throw(Flash);
 }
 
+void FPSWeapon::C4Shoot() {
+    if (C4.empty()) return;
+    Node* self = node();
+    Node* bomb = context().templates.Instantiate(C4, self->position(), self->rotation());
+    if (!bomb) return;
+    if (Node* point = C4Throw.Get()) bomb->SetPosition(point->position());
+    bomb->SetActive(true);
+    // Only the planter's own plant ends the requests; another player's copy leaves ours alone.
+    if (isThirdPerson) return;
+    GameSettings& gs = GameSettings::Get();
+    gs.C4Fire = gs.C4CreateUI = gs.C4idle = gs.mobileFiring = false;
+}
+
 // --- the bomb's planting pose ---
 
 void FPSWeapon::C4Fire2() {

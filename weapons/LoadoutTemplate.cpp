@@ -20,20 +20,24 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/Texture.h"
 #include "platform/render/WeaponModels.h"
+#include "weapons/BombTemplates.h"
 #include "weapons/FPSWeapon.h"
 #include "weapons/GrenadeTemplates.h"
 #include "weapons/PlayerWeapons.h"
 #include "weapons/SoldierAnimation.h"
+#include "weapons/WeaponSounds.h"
 
 using sf::Node;
 namespace WM = sf::WeaponModels;
 
 namespace {
 
-// Clips, sounds and tables decoded once per device and shared by every player object.
+// Where a planted bomb lies: just above the feet and this far ahead.
+constexpr float kBombDropHeight = 0.02f, kBombDropAhead = 0.6f;
+
+// Clips and tables decoded once per device and shared by every player object.
 struct LoadoutAssets {
     std::map<std::string, std::shared_ptr<sf::AnimationClip>> clips;
-    std::map<std::string, std::shared_ptr<sf::AudioClip>> sounds;
     std::map<int, sf::content::WeaponTable> tables;
     std::map<int, bool> tableRead;
 };
@@ -43,19 +47,6 @@ std::shared_ptr<sf::AnimationClip> Clip(sf::Context& ctx, const std::string& fil
     auto found = cache.find(file);
     if (found != cache.end()) return found->second;
     auto clip = sf::content::LoadClipFile(file, ctx.log);
-    cache[file] = clip;
-    return clip;
-}
-
-std::shared_ptr<sf::AudioClip> Sound(sf::Context& ctx, const std::string& file) {
-    if (file.empty()) return nullptr;
-    auto& cache = ctx.Record<LoadoutAssets>().sounds;
-    auto found = cache.find(file);
-    if (found != cache.end()) return found->second;
-    auto bytes = sf::content::ReadContentFile(file);
-    std::string error;
-    auto clip = bytes ? sf::AudioClip::Decode(file, *bytes, &error) : nullptr;
-    if (!clip) ctx.log.Warning("Weapons: no sound " + file + " " + error);
     cache[file] = clip;
     return clip;
 }
@@ -119,11 +110,11 @@ void ArmThrow(FPSWeapon& weapon, Node* model, FireType type) {
 WeaponSet Entry(sf::Context& ctx, const sf::content::WeaponSpec& entry, Node* holder,
                 Node* soldier) {
     WeaponSet set = MakeWeaponSet(entry, GameSettings::Get().defaultFOV, ctx);
-    set.fireSound = Sound(ctx, entry.fireSound);
-    set.clipOut = Sound(ctx, entry.clipOut);
-    set.clipIn = Sound(ctx, entry.clipIn);
-    set.clipPull = Sound(ctx, entry.clipPull);
-    set.takeInSound = Sound(ctx, entry.takeInSound);
+    set.fireSound = WeaponSound(ctx, entry.fireSound);
+    set.clipOut = WeaponSound(ctx, entry.clipOut);
+    set.clipIn = WeaponSound(ctx, entry.clipIn);
+    set.clipPull = WeaponSound(ctx, entry.clipPull);
+    set.takeInSound = WeaponSound(ctx, entry.takeInSound);
     set.scopeTexture = Picture(ctx, entry.scopeTexture);
     set.gunPreview = Picture(ctx, entry.gunPreview);
     const WM::WeaponLook* look = WM::FindLook(entry.name);
@@ -168,6 +159,20 @@ void ThrowFromEye(sf::Context& ctx, PlayerWeapons& weapons, Node* camera) {
                 }
 }
 
+// The bomb goes down at the feet, a little ahead, on the owner's copy and on the others alike.
+void BombDropPoint(sf::Context& ctx, PlayerWeapons& weapons, Node* camera) {
+    Node* set = camera ? camera->parent() : nullptr;
+    if (!set) return;
+    Node* point = ctx.world.CreateNode("C4Throw", set);
+    point->SetLocalPosition({0, kBombDropHeight - set->localPosition().y, kBombDropAhead});
+    for (WeaponSet& entry : weapons.C4)
+        for (FPSWeapon* weapon : {entry.firstPersonWeapon.Get(), entry.thirdPersonWeapon.Get()})
+            if (weapon) {
+                weapon->C4 = kPlantedBombTemplate;
+                weapon->C4Throw = point;
+            }
+}
+
 }  // namespace
 
 void AddSoldierFireClips(sf::Context& ctx, Node* soldier, SoldierAnimation& animation) {
@@ -198,6 +203,7 @@ bool BuildLoadout(sf::Context& ctx, PlayerWeapons& weapons, Node* holder, Node* 
     fill(weapons.Flash, table->Flash);
     fill(weapons.C4, table->C4);
     ThrowFromEye(ctx, weapons, holder->parent());
+    BombDropPoint(ctx, weapons, holder->parent());
     // A fresh player holds a pistol and the knife; the buy menu sets the rest.
     weapons.selectedPrimary = 0;
     weapons.selectedSecondary = 0;

@@ -396,6 +396,9 @@ TEST_F(DamageTest, ForgedCallsChangeNothing) {
     }
     // The same calls from those allowed to send them count.
     Forge(kAlice, kAlice, net::WonT);
+    Settle();
+    for (int d = 0; d < 3; ++d)
+        EXPECT_EQ(Settings(d).WinTeam, "Terorist") << d;
     {
         ContextScope scope(net[kAlice]);
         CopyOf(kAlice, kAlice)->node()->SetPosition({5, 0, 0});
@@ -403,9 +406,10 @@ TEST_F(DamageTest, ForgedCallsChangeNothing) {
     net.Step(40);
     Forge(kAlice, kAlice, net::DiffuseC4Now);
     Settle();
+    // The defuse flag reached the master's bomb, which defused every copy.
     for (int d = 0; d < 3; ++d) {
-        EXPECT_EQ(Settings(d).WinTeam, "Terorist") << d;
-        EXPECT_TRUE(Settings(d).C4Diffuse) << d;
+        EXPECT_TRUE(Settings(d).Diffuse) << d;
+        EXPECT_EQ(Settings(d).WinTeam, "Counter") << d;
     }
 }
 

@@ -76,7 +76,8 @@ TEST_F(ObjectTemplateTest, ThePlantedBombCarriesItsLightMarkerAndDefuseZone) {
     // The light the set-up finds by name and switches on.
     Node* point = bomb->FindDescendant("C4Point");
     ASSERT_NE(point, nullptr);
-    EXPECT_FALSE(point->activeSelf());
+    EXPECT_TRUE(point->activeSelf());
+    EXPECT_EQ(c4->fadeLight.Get(), point);
     EXPECT_NE(point->GetComponent<Light>(), nullptr);
     ASSERT_TRUE(c4->C4Tp);
     EXPECT_TRUE(c4->C4Tp->IsChildOf(bomb));
