@@ -83,6 +83,26 @@ const TextTable* Texts(sf::Context& ctx) {
     return nullptr;
 }
 
+// The room's players in join order, without making a list (this runs every frame).
+template <typename F>
+void ForEachPlayer(const sf::NetworkClient& net, F&& visit) {
+    int last = 0;
+    for (const sf::NetPlayer* p = net.NextPlayer(0); p && p->number > last;
+         p = net.NextPlayer(last)) {
+        last = p->number;
+        visit(*p);
+    }
+}
+
+int HumansInTeams(const sf::NetworkClient& net) {
+    int humans = 0;
+    ForEachPlayer(net, [&](const sf::NetPlayer& p) {
+        int t = props::IntOr(p.properties, net::Team, 0);
+        if (t == 1 || t == 2) ++humans;
+    });
+    return humans;
+}
+
 }  // namespace
 
 BotAi::BotAi() {
@@ -203,13 +223,7 @@ void BotAi::Update() {
     if (timeVayne < 6) timeVayne += dt;
     sf::NetworkClient* net = Net();
     if (!isMine || timeVayne <= kStartDelay || !nma || removed_) return;
-    int humans = 0;
-    if (net)
-        for (const sf::NetPlayer* p : net->players()) {
-            int t = props::IntOr(p->properties, net::Team, 0);
-            if (t == 1 || t == 2) ++humans;
-        }
-    if (humans > 1) return;
+    if (net && HumansInTeams(*net) > 1) return;
     Decide(dt);
 }
 
@@ -257,15 +271,14 @@ void BotAi::SearchTarget(int enemyTeam) {
     targets.clear();
     const Vec3 at = node()->position();
     if (sf::NetworkClient* net = Net())
-        for (const sf::NetPlayer* p : net->players()) {
-            if (props::IntOr(p->properties, net::Team, 0) != enemyTeam) continue;
-            if (props::IntOr(p->properties, net::PlayerHP, 0) <= 0) continue;
-            Node* body = PlayerObject(p->number);
-            if (body && Vec3::Distance(body->position(), at) <= playerDistance) {
+        ForEachPlayer(*net, [&](const sf::NetPlayer& p) {
+            if (!targets.empty() || props::IntOr(p.properties, net::Team, 0) != enemyTeam) return;
+            if (props::IntOr(p.properties, net::PlayerHP, 0) <= 0) return;
+            Node* body = PlayerObject(p.number);
+            if (body && Vec3::Distance(body->position(), at) <= playerDistance)
                 targets.push_back(body);
-                return;
-            }
-        }
+        });
+    if (!targets.empty()) return;
     for (BotAi* other : context().world.Components<BotAi>()) {
         if (other == this || other->team != enemyTeam || !other->alive()) continue;
         if (Vec3::Distance(other->node()->position(), at) <= playerDistance) {
@@ -397,14 +410,23 @@ void BotAi::RotateTowards(Node* target) {
     Vec3 ray = Chest(target) - from;
     if (ray.sqrMagnitude() < 1e-6f) return;
     Vec3 dir = ray.normalized();
-    // Nearest first: zones and other triggers are not in the way, the bot's own body neither.
-    for (const sf::RaycastHit& hit : sf::Physics::RaycastAll(from, dir, kShotRange)) {
-        if (!hit.node || hit.node == node() || hit.node->IsChildOf(node())) continue;
-        bool box = hit.node->GetComponent<HitBox>() != nullptr;
-        if (hit.collider && hit.collider->isTrigger && !box) continue;
-        ShotSuccessful = HitIsEnemy(hit);
+    // Out of the bot's own capsule first; zones and other triggers are not in the way.
+    float skin = 0.05f;
+    if (auto* capsule = node()->GetComponent<sf::CapsuleCollider>()) skin += capsule->radius;
+    from = from + dir * skin;
+    const float range = kShotRange - skin;
+    sf::RaycastHit hit;
+    bool solid = sf::Physics::Raycast(from, dir, hit, range, sf::Layers::kDefaultRaycast,
+                                      sf::TriggerQuery::Ignore);
+    // A player's body is only hit boxes (triggers): a human target is hit when the ray reaches
+    // it before anything solid.
+    const float toTarget = ray.magnitude() - skin;
+    if (IsHumanTarget(target) && toTarget <= range && (!solid || hit.distance > toTarget)) {
+        const auto* player = target->GetComponent<PlayerNetwork>();
+        ShotSuccessful = player->playerTeam != team && player->playerTeam != 0;
         return;
     }
+    if (solid) ShotSuccessful = HitIsEnemy(hit);
     // Nothing within range: the last answer stands.
 }
 
@@ -655,12 +677,7 @@ void BotAi::FixedUpdate() {
 void BotAi::RemoveWhenOthersPlay() {
     sf::NetworkClient* net = Net();
     if (!net || !net->inRoom() || removed_) return;
-    int humans = 0;
-    for (const sf::NetPlayer* p : net->players()) {
-        int t = props::IntOr(p->properties, net::Team, 0);
-        if (t == 1 || t == 2) ++humans;
-    }
-    bool others = humans > 1;
+    bool others = HumansInTeams(*net) > 1;
     if (!others)
         for (PlayerNetwork* p : context().world.Components<PlayerNetwork>()) {
             auto* identity = p->node()->GetComponent<sf::NetworkIdentity>();
