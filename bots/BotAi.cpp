@@ -678,10 +678,14 @@ void BotAi::RemoveWhenOthersPlay() {
     sf::NetworkClient* net = Net();
     if (!net || !net->inRoom() || removed_) return;
     bool others = HumansInTeams(*net) > 1;
+    // Another human plays when a player object of anyone but the bot's creator exists (on a
+    // spectator's client the creator's own object is no reason to go).
+    auto* own = node()->GetComponent<sf::NetworkIdentity>();
+    const int creator = own ? own->ownerNumber() : net->localNumber();
     if (!others)
         for (PlayerNetwork* p : context().world.Components<PlayerNetwork>()) {
             auto* identity = p->node()->GetComponent<sf::NetworkIdentity>();
-            if (identity && identity->ownerNumber() != net->localNumber()) {
+            if (identity && identity->ownerNumber() != creator) {
                 others = true;
                 break;
             }
@@ -689,9 +693,8 @@ void BotAi::RemoveWhenOthersPlay() {
     if (!others) return;
     removed_ = true;
     StopAllRoutines();
-    auto* identity = node()->GetComponent<sf::NetworkIdentity>();
     // The match's lists hold handles, which read empty from here on.
-    if (identity && identity->isMine())
+    if (own && own->isMine())
         net->NetworkDestroy(node());
     else
         context().world.Destroy(node());

@@ -17,6 +17,7 @@
 #include "platform/net/NetworkClient.h"
 #include "platform/net/NetworkIdentity.h"
 #include "platform/physics/BoxCollider.h"
+#include "player/PlayerNetwork.h"
 #include "player/PlayerRoster.h"
 #include "tests/harness/NetHarness.h"
 
@@ -53,7 +54,16 @@ struct ArenaOptions {
 class BotFixture {
 public:
     explicit BotFixture(int devices, ArenaOptions arena = {}, std::string mode = "NORMAL")
-        : net(devices, NetMode::Loopback, [](Context&, int) { RegisterBotTemplates(); }) {
+        : net(devices, NetMode::Loopback, [](Context& ctx, int) {
+              RegisterBotTemplates();
+              // A human's object, as far as bots look at it.
+              ctx.templates.Register("Player", [](Context& c) {
+                  Node* n = c.world.CreateNode("Player");
+                  n->AddComponent<NetworkIdentity>();
+                  n->AddComponent<PlayerNetwork>();
+                  return n;
+              });
+          }) {
         ok = net.ConnectAll();
         RoomOptions options;
         options.customProperties = {{"GameMode", mode}, {"MapName", std::string("Arena")}};

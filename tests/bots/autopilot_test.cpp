@@ -116,7 +116,9 @@ TEST(AutoPilot, AimErrorIsDegreesRightAndUp) {
     for (const Case& c : cases) {
         Vec2 e = AutoPilot::AimError({0, 0, 0}, c.forward, c.at);
         EXPECT_NEAR(std::fabs(e.x), std::fabs(c.right), 0.01f);
-        if (std::fabs(c.right) < 179) EXPECT_NEAR(e.x, c.right, 0.01f);
+        if (std::fabs(c.right) < 179) {
+            EXPECT_NEAR(e.x, c.right, 0.01f);
+        }
         EXPECT_NEAR(e.y, c.up, 0.01f);
     }
 }

@@ -354,5 +354,29 @@ TEST(BotRemoval, EveryBotGoesWithinAPhysicsStepOfASecondHumanInATeam) {
         EXPECT_FALSE(n.Get());
 }
 
+TEST(BotRemoval, AnotherHumansObjectRemovesThemButTheCreatorsOwnDoesNot) {
+    BotFixture f(2);
+    ASSERT_TRUE(f.ok);
+    f.SetTeam(0, 1);
+    BotAi* bot = f.Bot(2, {0, 0, 0});
+    BotAi* copy = f.Copy(bot, 1);
+    ASSERT_TRUE(bot && copy);
+    Ref<Node> nodes[] = {bot->node(), copy->node()};
+    auto create = [&](int device) {
+        ContextScope scope(f.net[device]);
+        ASSERT_TRUE(f.net.client(device).NetworkCreate("Player", {}, Quat::identity()));
+    };
+    // The master's own player, seen by a spectator: the bots stay on both.
+    create(0);
+    f.net.Step(10);
+    for (const Ref<Node>& n : nodes)
+        EXPECT_TRUE(n.Get());
+    // A second human's object, even before a team is chosen: they go everywhere.
+    create(1);
+    f.net.Step(3);
+    for (const Ref<Node>& n : nodes)
+        EXPECT_FALSE(n.Get());
+}
+
 }  // namespace
 }  // namespace sf::test
