@@ -1,9 +1,9 @@
 // CPU per frame of one client in a full room: ten headless games, each started the way the
 // game starts (null renderer and sound, the direct start into a bomb match), in one room of a
 // relay on ENet at 127.0.0.1; and of one client alone in a bomb room, master of five bots that
-// patrol, chase and shoot each other (a dead bot is revived outside the timed step, so five
-// stay busy), its own player on the autopilot. The relay runs in its own context here and is
-// not counted. Also reports the heap allocations per client frame.
+// patrol, chase and shoot each other (a dead bot is revived at its side's spawn outside the timed
+// step, so five stay busy), its own player on the autopilot. The relay runs in its own context here
+// and is not counted. Also reports the heap allocations per client frame.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -78,6 +78,9 @@ void BM_TenClientsInOneRoom(benchmark::State& state) {
         game.roomName = "Bench";
         game.gameMode = "NORMAL";
         game.team = 1 + i % 2;
+        // Argument 1: every player on the autopilot, so they walk, turn and fire.
+        game.autopilot = state.range(0) != 0;
+        game.autopilotSeed = options.seed;
         sf::Context& context = client->app->context();
         sf::ContextScope scope(context);
         if (!client->session.Begin(context, game)) {
@@ -122,7 +125,12 @@ void BM_TenClientsInOneRoom(benchmark::State& state) {
     state.counters["allocs_per_client_frame"] =
         static_cast<double>(clientAllocations) / static_cast<double>(state.iterations() * kClients);
 }
-BENCHMARK(BM_TenClientsInOneRoom)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TenClientsInOneRoom)
+    ->ArgName("autopilot")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_MasterWithFiveBots(benchmark::State& state) {
     BenchRelay bench;
@@ -146,6 +154,7 @@ void BM_MasterWithFiveBots(benchmark::State& state) {
     game.roomName = "Bots";
     game.mapName = "Dust2";
     game.autopilot = true;
+    game.autopilotSeed = options.seed;
     sf::Context& context = client.app->context();
     sf::ContextScope scope(context);
     if (!client.session.Begin(context, game)) {
@@ -184,6 +193,10 @@ void BM_MasterWithFiveBots(benchmark::State& state) {
     for (auto _ : state) {
         for (const auto& ref : bots)
             if (BotAi* bot = ref.Get(); bot && !bot->alive()) {
+                // Back to its side's spawn, as a new round would put it.
+                auto& points = bot->team == 1 ? rc->teamANormalPoints : rc->teamBNormalPoints;
+                if (sf::Node* point = points.empty() ? nullptr : points[0].Get())
+                    bot->node()->SetPositionAndRotation(point->position(), point->rotation());
                 bot->RestartBot();
                 bot->timeVayne = 6;
                 ++revived;
