@@ -1,9 +1,10 @@
 // CPU per frame of one client in a full room: ten headless games, each started the way the
 // game starts (null renderer and sound, the direct start into a bomb match), in one room of a
 // relay on ENet at 127.0.0.1; and of one client alone in a bomb room, master of five bots that
-// patrol, chase and shoot each other (a dead bot is revived at its side's spawn outside the timed
-// step, so five stay busy), its own player on the autopilot. The relay runs in its own context here
-// and is not counted. Also reports the heap allocations per client frame.
+// patrol, chase and shoot each other (when a side is wiped out, outside the timed step, all five
+// start again from their spawns, as in a new round), its own player on the autopilot. The relay
+// runs in its own context here and is not counted. Also reports the heap allocations per client
+// frame.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -189,18 +190,25 @@ void BM_MasterWithFiveBots(benchmark::State& state) {
         step();
 
     uint64_t allocationsTaken = 0;
-    int revived = 0;
+    int rounds = 0;
     for (auto _ : state) {
+        // A side wiped out ends the round: every bot starts again from its side's spawn.
+        int alive[3] = {0, 0, 0};
         for (const auto& ref : bots)
-            if (BotAi* bot = ref.Get(); bot && !bot->alive()) {
-                // Back to its side's spawn, as a new round would put it.
+            if (BotAi* bot = ref.Get(); bot && bot->alive()) ++alive[bot->team];
+        if (alive[1] == 0 || alive[2] == 0) {
+            size_t i = 0;
+            for (const auto& ref : bots) {
+                BotAi* bot = ref.Get();
+                if (!bot) continue;
                 auto& points = bot->team == 1 ? rc->teamANormalPoints : rc->teamBNormalPoints;
-                if (sf::Node* point = points.empty() ? nullptr : points[0].Get())
+                if (sf::Node* point = points.empty() ? nullptr : points[i++ % points.size()].Get())
                     bot->node()->SetPositionAndRotation(point->position(), point->rotation());
                 bot->RestartBot();
                 bot->timeVayne = 6;
-                ++revived;
             }
+            ++rounds;
+        }
         bench.runner->Step(kFrame);
         sf::bench::AllocationMeter allocations;
         auto start = std::chrono::steady_clock::now();
@@ -215,7 +223,7 @@ void BM_MasterWithFiveBots(benchmark::State& state) {
     state.counters["allocs_per_frame"] =
         static_cast<double>(allocationsTaken) / static_cast<double>(state.iterations());
     state.counters["bot_shots"] = shots;
-    state.counters["bots_revived"] = revived;
+    state.counters["rounds"] = rounds;
 }
 BENCHMARK(BM_MasterWithFiveBots)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
