@@ -121,6 +121,8 @@ sf::NetworkClient* BotAi::Net() const {
 }
 
 void BotAi::Awake() {
+    // Only the creator is told the team; every copy reads it from the template's tag.
+    if (team != 1 && team != 2) team = node()->tag == "AiTr" ? 2 : 1;
     if (Node* ways = context().world.Find("AiBotWaY")) {
         BotWayGameObject = ways;
         WayObjects.clear();

@@ -103,7 +103,6 @@ public:
                 return copy != nullptr;
             },
             120);
-        if (copy) copy->team = bot->team;
         return copy;
     }
     void SetTeam(int device, int team) {

@@ -8,6 +8,7 @@
 #include "bots/BotAi.h"
 #include "content/src/ContentFiles.h"
 #include "content/src/MapReader.h"
+#include "core/TextTable.h"
 #include "platform/anim/AnimationState.h"
 #include "platform/anim/ClipPlayer.h"
 #include "platform/engine/Random.h"
@@ -196,6 +197,8 @@ TEST(BotDamage, DeathRunsOnceTheKillerEarnsTheCashAndEveryClientPostsTheLine) {
             dying = dying || clips->IsPlaying(d);
         EXPECT_TRUE(dying);
         EXPECT_EQ(b->killedPlayerTeam, 1);
+        EXPECT_EQ(b->team, 2);
+        EXPECT_EQ(b->WeaponName, "[AK47]");
     }
     // Kill money on the killer's client only.
     EXPECT_TRUE(f.rosters[0]->cash.empty());
@@ -376,6 +379,32 @@ TEST(BotRemoval, AnotherHumansObjectRemovesThemButTheCreatorsOwnDoesNot) {
     f.net.Step(3);
     for (const Ref<Node>& n : nodes)
         EXPECT_FALSE(n.Get());
+}
+
+// The match controller as far as a starting bot uses it: the notice feed and the texts.
+class FeedAndTexts : public Component, public TextTable {
+public:
+    FeedAndTexts() { Method("PostActivityRemote", &FeedAndTexts::Post); }
+    void Post(std::string left, std::string, std::string, int32_t leftTeam, int32_t) {
+        lines.push_back(left + "#" + std::to_string(leftTeam));
+    }
+    std::string Text(const std::string& key) const override { return "<" + key + ">"; }
+    void SelectLanguage(int) override {}
+    std::vector<std::string> lines;
+};
+
+TEST(BotNames, AStartingBotAnnouncesItselfAndItsTeamUnderItsSharedName) {
+    BotFixture f(1);
+    ASSERT_TRUE(f.ok);
+    auto* room = f.net[0].world.CreateNode("_RoomController(Clone)")->AddComponent<FeedAndTexts>();
+    BotAi* bot = f.Bot(2, {0, 0, 0});
+    ASSERT_TRUE(bot);
+    const std::string& name = bot->node()->name;
+    ASSERT_EQ(room->lines.size(), 2u);
+    // The name is the creator's pick, in place before the bot's first frame.
+    EXPECT_EQ(room->lines[0], " " + name + "<button65>#2");
+    EXPECT_EQ(room->lines[1], " " + name + "<button73>Terorist#2");
+    EXPECT_EQ(name.rfind("Bot", 0), 0u);
 }
 
 }  // namespace
