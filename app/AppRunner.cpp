@@ -127,6 +127,9 @@ int AppRunner::Run(const std::function<void(Context&)>& setup) {
     if (setup) setup(ctx);
 
     const bool shot = !options_.screenshotPath.empty();
+    // A screenshot and a fast run both step fixed frames: the result must not depend on the
+    // machine.
+    const bool fixedStep = shot || (options_.fast && !parts_->gl);
     const int lastFrame = shot ? std::max(1, options_.frames) : options_.frames;
     using Clock = FramePacer::Clock;
     FramePacer pacer;
@@ -134,11 +137,11 @@ int AppRunner::Run(const std::function<void(Context&)>& setup) {
     Screen* screen = ctx.GetService<Screen>();
     while (!ctx.quitRequested && (lastFrame <= 0 || ctx.time.frameCount() < lastFrame)) {
         // A screenshot run steps fixed frames: the picture must not depend on the machine.
-        int fps = shot || !screen ? 0 : screen->targetFrameRate();
+        int fps = fixedStep || !screen ? 0 : screen->targetFrameRate();
         auto wake = pacer.NextDeadline(Clock::now(), fps);
         if (wake > Clock::now()) std::this_thread::sleep_until(wake);
         auto now = Clock::now();
-        float dt = shot ? 1.0f / 60.0f : std::chrono::duration<float>(now - last).count();
+        float dt = fixedStep ? 1.0f / 60.0f : std::chrono::duration<float>(now - last).count();
         last = now;
         runner.Step(ctx.time.frameCount() == 0 ? 0.0f : dt);
     }

@@ -25,6 +25,8 @@ struct AppOptions {
     // Folder of the stored settings and data; empty: the user's own folders.
     std::filesystem::path profileFolder;
     bool echoLog = true;
+    // Headless only: every frame advances 1/60 s of game time and no frame cap applies.
+    bool fast = false;
 };
 
 class AppRunner {

@@ -9,6 +9,7 @@
 #include "app/GameSessionNotice.h"
 #include "app/ScriptedAim.h"
 #include "app/StartScenes.h"
+#include "bots/AutoPilot.h"
 #include "bots/BotTemplates.h"
 #include "content/src/ContentFiles.h"
 #include "content/src/ContentScenes.h"
@@ -182,7 +183,7 @@ bool GameSession::Begin(Context& context, GameOptions options) {
     noticeSeconds_ = options.noticeSeconds;
     relay_ =
         options.server.empty() ? "the relay inside the game" : "the relay at " + options.server;
-    net_ = &StartNetwork(context, options.server);
+    net_ = &StartNetwork(context, options.server, options.simulatedClock);
     if (EmbeddedRelay* relay = context.GetService<EmbeddedRelay>(); relay && !relay->ok()) {
         // Nothing to connect to: the lobby would try again every frame for ever.
         context.log.Error("sitefall: the relay inside the game cannot start");
@@ -203,6 +204,7 @@ bool GameSession::Begin(Context& context, GameOptions options) {
     }
     AddDesktopControls(context, options.fireFromFrame);
     if (options.aimAtEnemy) AddScriptedAim(context);
+    if (options.autopilot) AddAutoPilot(context, options.autopilotSeed);
     direct_.playerName = options.playerName;
     direct_.roomName = options.roomName;
     direct_.mapName = options.mapName;

@@ -36,6 +36,11 @@ struct GameOptions {
     int fireFromFrame = -1;
     // Turns the view toward the nearest enemy every frame (scripted runs).
     bool aimAtEnemy = false;
+    // The local player plays itself, choosing with this seed.
+    bool autopilot = false;
+    uint64_t autopilotSeed = 0;
+    // The embedded relay and the client count game time (fixed frames), not the wall clock.
+    bool simulatedClock = false;
     // Straight into the match (flags named it), skipping the splash and the menus.
     bool directStart = true;
     // From the menus: their language (0 English .. 6 Arabic, stored as the profile's; -1 the

@@ -98,6 +98,13 @@ int main(int argc, char** argv) {
         ->check(CLI::NonNegativeNumber);
     app.add_flag("--aim-at-enemy", game.aimAtEnemy,
                  "Turn the view toward the nearest enemy every frame (scripted runs)");
+    app.add_flag(
+        "--autopilot", game.autopilot,
+        "The local player plays itself (walks, aims, fires), the same for the same --seed");
+    CLI::Option* fastFlag = app.add_flag(
+        "--fast", options.fast,
+        "With --headless: every frame is 1/60 s of game time, with no frame cap (and the relay "
+        "inside the game keeps the same time)");
     app.add_option("--screenshot", options.screenshotPath,
                    "Write frame N (--frames, default 1) as a PNG file and quit")
         ->check(kPngPath);
@@ -131,6 +138,12 @@ int main(int argc, char** argv) {
         ->needs(languageOption)
         ->needs(sampleFlag);
     CLI11_PARSE(app, argc, argv);
+    if (*fastFlag && !options.headless) {
+        std::fprintf(stderr, "sitefall: --fast runs headless only (add --headless)\n");
+        return 2;
+    }
+    game.simulatedClock = options.fast;
+    game.autopilotSeed = options.seed;
 
     if (std::string problem = sf::app::CheckGameOptions(game); !problem.empty()) {
         std::fprintf(stderr, "sitefall: %s\n", problem.c_str());
@@ -138,7 +151,7 @@ int main(int argc, char** argv) {
     }
     // Any flag that names the match skips the menus.
     game.directStart = false;
-    for (const char* flag : {"--map", "--mode", "--room", "--team", "--name"})
+    for (const char* flag : {"--map", "--mode", "--room", "--team", "--name", "--autopilot"})
         if (app.count(flag) > 0) game.directStart = true;
     game.menuLanguage = sampleLanguage;
     game.launched = launched;

@@ -1,20 +1,30 @@
-// A computer-controlled soldier owned by the master client. The fields are those its template
-// fills and the match reads; patrols, targets and shooting come with the bot AI itself.
+// A computer-controlled soldier owned by the client that created it (the master). The creator
+// decides: it patrols the map's waypoints on the navigation mesh, takes the first living enemy
+// within the map's radius as its target, chases it, turns toward it and shoots when a short ray
+// toward it meets an enemy. Every copy follows the creator's destination calls and takes the
+// damage calls, so health, deaths and the death clip agree on every client.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/Routine.h"
 #include "player/BotKiller.h"
 
 namespace sf {
+struct CallInfo;
+struct RaycastHit;
 class Node;
 class ClipPlayer;
 class NavAgent;
 class AudioSource;
 class MeshRenderer;
+class NetworkClient;
+class Random;
 }  // namespace sf
 class RoomController;
 
@@ -79,9 +89,88 @@ public:
     sf::Ref<sf::Node> BotWayGameObject;
     std::vector<sf::Ref<sf::Node>> WayObjects;
 
+    // The damage record of a shot at a human player: [-a, -b, -1], a and b from 20 to 59.
+    using ShotRecord = std::array<int, 3>;
+    // What the last finished shot did (read by tests and the bench).
+    struct LastShot {
+        int shots = 0;
+        sf::Ref<sf::Node> target;
+        ShotRecord record{};
+        int botDamage = 0;
+    } lastShot;
+
+    // How far the shooting ray reaches.
+    static constexpr float kShotRange = 20.0f;
+    // Longest weapon name a damage call may carry.
+    static constexpr size_t kMaxWeaponName = 32;
+
+    BotAi();
+
     // Revives the bot in place (a new round, or a respawn in team play).
     void RestartBot();
 
     const std::string& BotName() const override;
     void KilledPlayer() override;
+    // Turns toward the target and casts the shooting ray toward it.
+    void RotateTowards(sf::Node* target);
+    // One shot at the first target (a routine: flash, hit, pause).
+    sf::Routine DoMuzzleFlash();
+    sf::Routine PlayWalkingSound();
+    // Turns on the player who last hit this bot, or on the bot of that name.
+    void PlayerAITargetRadar();
+    void PlayerAITargetRadarAI(std::string name);
+
+    // --- remote calls (from the bot's owner; damage from any enemy player) ---
+    void setTarget(int32_t waypoint, const sf::CallInfo& call);
+    void setTargetPlayers(const sf::CallInfo& call);
+    void setTargetC4(const sf::CallInfo& call);
+    void AiDamage(int32_t damage, std::string weapon, const sf::CallInfo& call);
+    void AiBotDamage(int32_t damage, std::string killer, std::string weapon, int32_t killerTeam,
+                     const sf::CallInfo& call);
+    // The creator's choice of the bot's name, shared with every copy.
+    void SetBotName(std::string name, const sf::CallInfo& call);
+
+    // A shot record drawn from the context's random source.
+    static ShotRecord MakeShotRecord(sf::Random& random);
+    // Whether the ray's hit is a body of the bot's enemies.
+    bool HitIsEnemy(const sf::RaycastHit& hit) const;
+    bool alive() const { return health > 0; }
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void FixedUpdate() override;
+
+private:
+    enum class Goal { None, Waypoint, Target };
+    void SetUp();
+    void Decide(float dt);
+    void SearchTarget(int enemyTeam);
+    void DropDeadTarget();
+    void ChaseOrPatrol();
+    // Sends a destination call when it differs from the last one sent.
+    void SendDestination(Goal goal, int waypoint);
+    void Die(const std::string& killer, const std::string& weaponText, int killerTeam);
+    void RemoveWhenOthersPlay();
+    void PostKillLine(const std::string& left, const std::string& middle, int leftTeam);
+    void PlayBody(const std::string& clip);
+    void SetWalking(bool on);
+    bool FromOwner(const sf::CallInfo& call, const char* method);
+    // The first target's node while it is still a live object, else nullptr.
+    sf::Node* Target() const;
+    // Humans: the live player object of an owner number.
+    sf::Node* PlayerObject(int number) const;
+    bool IsHumanTarget(const sf::Node* target) const;
+    bool TargetAlive(sf::Node* target) const;
+    sf::Vec3 Chest(const sf::Node* n) const;
+    void PickWaypoint();
+    sf::NetworkClient* Net() const;
+
+    Goal sentGoal_ = Goal::None;
+    int sentWaypoint_ = -1;
+    sf::Ref<sf::Node> sentTarget_;
+    sf::Vec3 sentTargetAt_;
+    int killerNumber_ = 0;
+    bool named_ = false;
+    bool removed_ = false;
 };

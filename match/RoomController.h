@@ -251,7 +251,8 @@ private:
     // The localised text of a key (the key itself until the text table is loaded).
     std::string Text(const std::string& key) const;
     std::optional<int> LocalTeamProperty() const;
-    bool HasBots() const { return !teamABots.empty() || !teamBBots.empty(); }
+    // Bots that still exist: a bot that left on its own leaves an empty handle behind.
+    bool HasBots() const;
     // Puts the welcome camera at its starting placement and activates it.
     void ResetWelcomeCamera();
     // A spawn: the player's cameras take the map's sky, and the overview stays on until the

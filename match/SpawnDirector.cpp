@@ -314,3 +314,10 @@ sf::Routine RoomController::ShieldTimer() {
         co_await sf::WaitForSeconds(1);
     }
 }
+
+bool RoomController::HasBots() const {
+    for (const auto* list : {&teamABots, &teamBBots})
+        for (const auto& bot : *list)
+            if (bot) return true;
+    return false;
+}

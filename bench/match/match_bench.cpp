@@ -1,7 +1,10 @@
 // CPU per frame of one client in a full room: ten headless games, each started the way the
 // game starts (null renderer and sound, the direct start into a bomb match), in one room of a
-// relay on ENet at 127.0.0.1. The relay runs in its own context here and is not counted.
-// Also reports the heap allocations per client frame.
+// relay on ENet at 127.0.0.1; and of one client alone in a bomb room, master of five bots that
+// patrol, chase and shoot each other (when a side is wiped out, outside the timed step, all five
+// start again from their spawns, as in a new round), its own player on the autopilot. The relay
+// runs in its own context here and is not counted. Also reports the heap allocations per client
+// frame.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -11,7 +14,11 @@
 #include "app/AppRunner.h"
 #include "app/GameSession.h"
 #include "bench/support/AllocationCount.h"
+#include "bots/BotAi.h"
+#include "core/GameSettings.h"
+#include "match/RoomController.h"
 #include "platform/engine/Context.h"
+#include "platform/engine/Node.h"
 #include "platform/engine/Runner.h"
 #include "platform/net/EmbeddedRelay.h"
 
@@ -29,18 +36,30 @@ std::filesystem::path BenchFolder(const std::string& leaf) {
     return std::filesystem::temp_directory_path() / "sitefall-match-bench" / leaf;
 }
 
+// A relay of its own context, stepped alongside the clients and not counted.
+struct BenchRelay {
+    BenchRelay() {
+        sf::ContextOptions ro;
+        ro.echoLog = false;
+        ro.configFolder = BenchFolder("relay");
+        ro.dataFolder = ro.configFolder;
+        context = std::make_unique<sf::Context>(ro);
+        relay = &context->AddService<sf::EmbeddedRelay>(*context);
+        runner = std::make_unique<sf::Runner>(*context);
+    }
+    std::unique_ptr<sf::Context> context;
+    sf::EmbeddedRelay* relay = nullptr;
+    std::unique_ptr<sf::Runner> runner;
+};
+
 void BM_TenClientsInOneRoom(benchmark::State& state) {
-    sf::ContextOptions ro;
-    ro.echoLog = false;
-    ro.configFolder = BenchFolder("relay");
-    ro.dataFolder = ro.configFolder;
-    sf::Context relayContext(ro);
-    auto& relay = relayContext.AddService<sf::EmbeddedRelay>(relayContext);
-    sf::Runner relayRunner(relayContext);
-    if (!relay.ok()) {
+    BenchRelay bench;
+    if (!bench.relay->ok()) {
         state.SkipWithError("the relay could not bind");
         return;
     }
+    sf::EmbeddedRelay& relay = *bench.relay;
+    sf::Runner& relayRunner = *bench.runner;
     std::vector<std::unique_ptr<Client>> clients;
     for (int i = 0; i < kClients; ++i) {
         auto client = std::make_unique<Client>();
@@ -60,6 +79,9 @@ void BM_TenClientsInOneRoom(benchmark::State& state) {
         game.roomName = "Bench";
         game.gameMode = "NORMAL";
         game.team = 1 + i % 2;
+        // Argument 1: every player on the autopilot, so they walk, turn and fire.
+        game.autopilot = state.range(0) != 0;
+        game.autopilotSeed = options.seed;
         sf::Context& context = client->app->context();
         sf::ContextScope scope(context);
         if (!client->session.Begin(context, game)) {
@@ -104,6 +126,105 @@ void BM_TenClientsInOneRoom(benchmark::State& state) {
     state.counters["allocs_per_client_frame"] =
         static_cast<double>(clientAllocations) / static_cast<double>(state.iterations() * kClients);
 }
-BENCHMARK(BM_TenClientsInOneRoom)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TenClientsInOneRoom)
+    ->ArgName("autopilot")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_MasterWithFiveBots(benchmark::State& state) {
+    BenchRelay bench;
+    if (!bench.relay->ok()) {
+        state.SkipWithError("the relay could not bind");
+        return;
+    }
+    Client client;
+    sf::AppOptions options;
+    options.headless = true;
+    options.echoLog = false;
+    options.profileFolder = BenchFolder("master");
+    client.app = std::make_unique<sf::AppRunner>(options);
+    if (!client.app->Start()) {
+        state.SkipWithError("the client did not start");
+        return;
+    }
+    sf::app::GameOptions game;
+    game.server = "127.0.0.1:" + std::to_string(bench.relay->port());
+    game.playerName = "Master";
+    game.roomName = "Bots";
+    game.mapName = "Dust2";
+    game.autopilot = true;
+    game.autopilotSeed = options.seed;
+    sf::Context& context = client.app->context();
+    sf::ContextScope scope(context);
+    if (!client.session.Begin(context, game)) {
+        state.SkipWithError("the client could not begin its session");
+        return;
+    }
+    auto step = [&] {
+        bench.runner->Step(kFrame);
+        client.app->runner().Step(kFrame);
+    };
+    for (int f = 0; f < 3000 && !client.session.Summary(context).spawned; ++f)
+        step();
+    RoomController* rc = GameSettings::Get().rc.Get();
+    if (!rc || !client.session.Summary(context).spawned) {
+        state.SkipWithError("the master did not spawn");
+        return;
+    }
+    // Two bots join the player's team, three the other.
+    for (int i = 0; i < 5; ++i) {
+        int team = i < 2 ? 1 : 2;
+        auto& points = team == 1 ? rc->teamANormalPoints : rc->teamBNormalPoints;
+        rc->SpawnBot(
+            points.empty() ? nullptr : points[static_cast<size_t>(i) % points.size()].Get(), team);
+    }
+    std::vector<sf::Ref<BotAi>> bots(rc->teamABots.begin(), rc->teamABots.end());
+    bots.insert(bots.end(), rc->teamBBots.begin(), rc->teamBBots.end());
+    if (bots.size() != 5) {
+        state.SkipWithError("the bots were not made");
+        return;
+    }
+    for (int f = 0; f < 420; ++f)  // past the bots' start delay
+        step();
+
+    uint64_t allocationsTaken = 0;
+    int rounds = 0;
+    for (auto _ : state) {
+        // A side wiped out ends the round: every bot starts again from its side's spawn.
+        int alive[3] = {0, 0, 0};
+        for (const auto& ref : bots)
+            if (BotAi* bot = ref.Get(); bot && bot->alive()) ++alive[bot->team];
+        if (alive[1] == 0 || alive[2] == 0) {
+            size_t i = 0;
+            for (const auto& ref : bots) {
+                BotAi* bot = ref.Get();
+                if (!bot) continue;
+                auto& points = bot->team == 1 ? rc->teamANormalPoints : rc->teamBNormalPoints;
+                if (sf::Node* point = points.empty() ? nullptr : points[i++ % points.size()].Get())
+                    bot->node()->SetPositionAndRotation(point->position(), point->rotation());
+                bot->RestartBot();
+                bot->timeVayne = 6;
+            }
+            ++rounds;
+        }
+        bench.runner->Step(kFrame);
+        sf::bench::AllocationMeter allocations;
+        auto start = std::chrono::steady_clock::now();
+        client.app->runner().Step(kFrame);
+        auto end = std::chrono::steady_clock::now();
+        allocationsTaken += allocations.Take();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    }
+    int shots = 0;
+    for (const auto& ref : bots)
+        if (BotAi* bot = ref.Get()) shots += bot->lastShot.shots;
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(allocationsTaken) / static_cast<double>(state.iterations());
+    state.counters["bot_shots"] = shots;
+    state.counters["rounds"] = rounds;
+}
+BENCHMARK(BM_MasterWithFiveBots)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

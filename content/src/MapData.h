@@ -129,6 +129,8 @@ struct MapBounds {
 struct MapData {
     std::string name;
     std::string title;  // shown in the room list; the name is what rooms store
+    // How far the map's bots notice an enemy.
+    float botRadius = 20.0f;
     MapBounds bounds;
     MapEnvironment environment;
     std::vector<MapMaterial> materials;

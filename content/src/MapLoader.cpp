@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "content/src/ClipFiles.h"
+#include "content/src/MapFacts.h"
 #include "content/src/MapGeometry.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
@@ -180,6 +181,9 @@ MapLoadResult BuildMapScene(Context& context, const MapData& map) {
     context.world.SuspendAwake();
     Node* root = context.world.CreateNode("_MapGeometry");
     result.geometryRoot = root;
+    auto* facts = root->AddComponent<MapFacts>();
+    facts->mapName = map.name;
+    facts->botRadius = map.botRadius;
     auto materials = MakeMaterials(context, map);
     for (size_t i = 0; i < map.shapes.size(); ++i)
         AddShape(context, map, map.shapes[i], i, root, materials);

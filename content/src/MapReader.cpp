@@ -25,9 +25,10 @@ public:
 
     void Read(const json& root) {
         if (!root.is_object()) return r.Fail("map", "must be an object");
-        if (!r.OnlyKeys(root, "",
-                        {"format", "version", "name", "title", "bounds", "environment", "materials",
-                         "geometry", "lights", "triggers", "ladders", "water", "nodes"}))
+        if (!r.OnlyKeys(
+                root, "",
+                {"format", "version", "name", "title", "botRadius", "bounds", "environment",
+                 "materials", "geometry", "lights", "triggers", "ladders", "water", "nodes"}))
             return;
         std::string format;
         int version = 0;
@@ -42,6 +43,7 @@ public:
         if (map_.name.empty()) return r.Fail("name", "must not be empty");
         map_.title = map_.name;
         r.Text(root, "", "title", map_.title, L::kMaxNameLength);
+        r.Number(root, "", "botRadius", map_.botRadius, 1, 1000);
         ReadBounds(root);
         ReadEnvironment(root);
         ReadMaterials(root);

@@ -17,6 +17,7 @@ def dust2():
     """Sun-baked desert town: long open east road for snipers, a walled middle with doors,
     a shaded west tunnel to the B yard; site A on a raised stone terrace."""
     m = Map("Dust2", "Dust II", 60, 60)
+    m.bot_radius = 70.0
     m.environment((0.93, 0.86, 0.74), (0.36, 0.56, 0.88), (0.42, 0.38, 0.32), 0.004)
     sand = m.material("sand", (0.86, 0.72, 0.52), texture="sand", scale=4)
     stone = m.material("stone", (0.8, 0.66, 0.5), "Walo", texture="brick", scale=3)
@@ -76,6 +77,7 @@ def sonic():
     """A tight neon arena at night: a raised central ring with ramps, mirrored wings, magenta
     and cyan light; close-quarters fighting."""
     m = Map("Sonic", "Sonic", 32, 32, 24)
+    m.bot_radius = 20.0
     m.environment((0.2, 0.07, 0.3), (0.02, 0.01, 0.07), (0.26, 0.2, 0.38), 0.012)
     floor = m.material("floor", (0.22, 0.2, 0.3), shininess=0.5, texture="tiles", scale=3)
     panel = m.material("panel", (0.34, 0.32, 0.48), "Metal", 0.7, texture="metal", scale=3)
@@ -121,6 +123,7 @@ def morning_star():
     """A container harbour at dawn: stacks of metal boxes in rows, pink-orange low sun and
     long shadows; ladders onto the stacks give high ground over both sites."""
     m = Map("MorningStar", "Morning Star", 58, 50)
+    m.bot_radius = 70.0
     m.environment((0.98, 0.7, 0.56), (0.36, 0.42, 0.72), (0.45, 0.36, 0.4), 0.006)
     concrete = m.material("concrete", (0.62, 0.62, 0.65), texture="concrete", scale=6)
     colours = [(0.78, 0.22, 0.15), (0.18, 0.4, 0.68), (0.22, 0.58, 0.33), (0.9, 0.64, 0.13)]
@@ -172,6 +175,7 @@ def polo():
     """A country club at midday: green lawns, white clubhouse with a first floor reached by
     stairs, hedges for cover and a stable yard; bright blue sky."""
     m = Map("Polo", "Polo", 55, 55)
+    m.bot_radius = 70.0
     m.environment((0.78, 0.87, 0.97), (0.28, 0.52, 0.95), (0.4, 0.45, 0.4), 0.003)
     lawn = m.material("lawn", (0.36, 0.64, 0.28), texture="grass", scale=4)
     white = m.material("whitewash", (0.96, 0.96, 0.92), "Walo", 0.2, texture="plaster", scale=3)
@@ -225,6 +229,7 @@ def pool_day():
     """A holiday resort: a big pool in the middle (slow to cross, open to fire), tiled decks,
     striped cabanas round the sites, warm afternoon light."""
     m = Map("PoolDay", "Pool Day", 52, 52)
+    m.bot_radius = 70.0
     m.environment((0.82, 0.91, 1.0), (0.3, 0.6, 0.98), (0.45, 0.45, 0.48), 0.003)
     tile = m.material("tile", (0.95, 0.92, 0.86), shininess=0.4, texture="tiles", scale=2)
     pool_tile = m.material("poolTile", (0.34, 0.74, 0.9), shininess=0.6, texture="tiles",
@@ -269,6 +274,7 @@ def snow_pool():
     """The same kind of resort, closed for winter: a frozen, walkable pool, snow drifts,
     pine trees and a grey-blue overcast sky with fog; mid-sized and quieter."""
     m = Map("SnowPool", "Snow Pool", 40, 40, 24)
+    m.bot_radius = 30.0
     m.environment((0.82, 0.86, 0.91), (0.56, 0.64, 0.76), (0.5, 0.55, 0.62), 0.02)
     snow = m.material("snow", (0.95, 0.97, 1.0), texture="snow", scale=4)
     ice = m.material("ice", (0.72, 0.87, 0.97), shininess=0.9, texture="water", scale=4)

@@ -22,6 +22,8 @@ class Map:
         self.half_x = half_x
         self.half_z = half_z
         self.height = height
+        # How far the map's bots notice an enemy.
+        self.bot_radius = 20.0
         self.env = {}
         self.materials = []
         self.geometry = []
@@ -226,6 +228,7 @@ class Map:
                                                  for i, p in enumerate(self.waypoints)]}
         return {
             "format": "sitefall-map", "version": 1, "name": self.name, "title": self.title,
+            "botRadius": self.bot_radius,
             "bounds": {"min": [-self.half_x - 2, -12, -self.half_z - 2],
                        "max": [self.half_x + 2, self.height, self.half_z + 2]},
             "environment": self.env, "materials": self.materials, "geometry": self.geometry,

@@ -20,7 +20,8 @@ double WallSeconds() {
 
 }  // namespace
 
-EmbeddedRelay::EmbeddedRelay(Context& context, uint16_t port, NetLimits limits) {
+EmbeddedRelay::EmbeddedRelay(Context& context, uint16_t port, NetLimits limits,
+                             std::function<double()> clock) {
     auto transport =
         std::make_unique<EnetServerTransport>("127.0.0.1", port, 64, limits.maxMessageBytes);
     if (!transport->ok()) {
@@ -28,7 +29,8 @@ EmbeddedRelay::EmbeddedRelay(Context& context, uint16_t port, NetLimits limits) 
         return;
     }
     port_ = transport->port();
-    host_ = std::make_unique<RelayHost>(std::move(transport), context.log, WallSeconds, limits);
+    host_ = std::make_unique<RelayHost>(std::move(transport), context.log,
+                                        clock ? std::move(clock) : WallSeconds, limits);
     context.log.Info("EmbeddedRelay: listening on 127.0.0.1:" + std::to_string(port_));
 }
 
@@ -58,12 +60,16 @@ void UseEnetServer(NetworkClient& client, const std::string& host, uint16_t port
     });
 }
 
-NetworkClient& StartNetwork(Context& context, const std::string& server) {
+NetworkClient& StartNetwork(Context& context, const std::string& server, bool simulatedClock) {
     std::string host = "127.0.0.1";
     int port = 0;
+    // Only a relay inside the game can share the game's clock.
+    std::function<double()> clock = WallSeconds;
+    if (simulatedClock && server.empty())
+        clock = [&context] { return context.time.unscaledTimeAsDouble(); };
     if (server.empty()) {
         // Added before the client, so the relay answers within the same frame's dispatch.
-        auto& relay = context.AddService<EmbeddedRelay>(context);
+        auto& relay = context.AddService<EmbeddedRelay>(context, 0, NetLimits{}, clock);
         port = relay.ok() ? relay.port() : 0;
     } else {
         RelayAddress address;
@@ -76,8 +82,9 @@ NetworkClient& StartNetwork(Context& context, const std::string& server) {
         }
     }
     NetworkClientOptions options;
-    // The client's clock must advance with real time over a real network.
-    options.clock = WallSeconds;
+    // The client's clock must advance with real time over a real network, and with the
+    // relay's when the relay is ours.
+    options.clock = clock;
     auto& client = context.AddService<NetworkClient>(context, options);
     if (port > 0) UseEnetServer(client, host, static_cast<uint16_t>(port));
     client.SetRegionName(server.empty() ? "local" : server);

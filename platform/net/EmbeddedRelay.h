@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -18,8 +19,9 @@ class RelayHost;
 
 class EmbeddedRelay : public Subsystem {
 public:
-    // Port 0 takes any free port.
-    EmbeddedRelay(Context& context, uint16_t port = 0, NetLimits limits = {});
+    // Port 0 takes any free port. `clock` gives the relay's seconds (default: the wall clock).
+    EmbeddedRelay(Context& context, uint16_t port = 0, NetLimits limits = {},
+                  std::function<double()> clock = {});
     ~EmbeddedRelay() override;
 
     bool ok() const { return host_ != nullptr; }
@@ -41,6 +43,9 @@ void UseEnetServer(NetworkClient& client, const std::string& host, uint16_t port
 // Adds the context's NetworkClient. With an empty `server` ("host:port" otherwise) it first
 // starts an EmbeddedRelay and points the client at it. Returns the client; a bad address or a
 // relay that cannot bind is logged and leaves the client without a server (connects fail).
-NetworkClient& StartNetwork(Context& context, const std::string& server);
+// `simulatedClock`: the embedded relay and the client count the context's game time instead of
+// the wall clock (a run of fixed frames, faster than real time).
+NetworkClient& StartNetwork(Context& context, const std::string& server,
+                            bool simulatedClock = false);
 
 }  // namespace sf

@@ -365,5 +365,30 @@ TEST(GameProcess, AnInstalledGameReadsTheContentInstalledBesideIt) {
     }
 }
 
+TEST(GameProcess, AFastAutopilotRunWalksTheMapOnFixedFrames) {
+    TempFolder folder;
+    GameProcess game;
+    ASSERT_TRUE(game.Start(SITEFALL_GAME_PATH,
+                           {"--headless", "--fast", "--autopilot", "--map", "Sonic", "--frames",
+                            "3000", "--seed", "3", "--summary"},
+                           IsolatedEnvironment(folder.path()), folder.path(), "fast"));
+    ASSERT_EQ(game.Wait(kProcessSeconds), 0) << game.Stderr();
+    nlohmann::json s = ParseSummary(game);
+    EXPECT_TRUE(s.value("spawned", false)) << game.Stderr();
+    EXPECT_EQ(s.value("frames", 0), 3000);
+    // 50 s of game time on the autopilot: it walks, through the player's real controls.
+    const std::string err = game.Stderr();
+    auto at = err.find("AutoPilot: walked ");
+    ASSERT_NE(at, std::string::npos) << err;
+    EXPECT_GT(std::stoi(err.substr(at + 18)), 30) << err;
+    EXPECT_EQ(err.find("rror"), std::string::npos) << err;
+
+    GameProcess windowed;
+    ASSERT_TRUE(windowed.Start(SITEFALL_GAME_PATH, {"--fast", "--frames", "10"},
+                               IsolatedEnvironment(folder.path()), folder.path(), "windowed"));
+    EXPECT_EQ(windowed.Wait(kProcessSeconds), 2);
+    EXPECT_NE(windowed.Stderr().find("headless only"), std::string::npos) << windowed.Stderr();
+}
+
 }  // namespace
 }  // namespace sf::test

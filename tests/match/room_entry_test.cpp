@@ -2,6 +2,8 @@
 // and leave notices, and leaving the room.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/GameSettings.h"
 #include "core/NetVocabulary.h"
 #include "core/Props.h"
@@ -142,6 +144,9 @@ TEST(RoomEntry, JoiningATeamWritesTeamAndAnnouncesIt) {
         SCOPED_TRACE(c.mode);
         MatchFixture f(2, c.mode);
         ASSERT_TRUE(f.ok());
+        // No bots: their own joining lines would push this one out of the short feed.
+        for (int i = 0; i < 2; ++i)
+            f.rc(i).HowPlayerBot = 0;
         // Mark the hit points so the bomb-mode reset is visible.
         f.SetPlayer(1, {{net::PlayerHP, 55}});
         {
@@ -159,9 +164,12 @@ TEST(RoomEntry, JoiningATeamWritesTeamAndAnnouncesIt) {
         EXPECT_FALSE(f.rc(1).showScoreBoard);
 
         // Everybody got the announcement, in the team's colour.
-        ASSERT_FALSE(f.rc(0).actionReports.empty());
-        const ActionReport& notice = f.rc(0).actionReports.back();
-        EXPECT_EQ(notice.middleText, " P1 button73");
+        const auto& feed = f.rc(0).actionReports;
+        auto found = std::find_if(feed.begin(), feed.end(), [](const ActionReport& r) {
+            return r.middleText == " P1 button73";
+        });
+        ASSERT_NE(found, feed.end());
+        const ActionReport& notice = *found;
         EXPECT_EQ(notice.rightText, c.rightText);
         sf::ContextScope scope(f.net[0]);
         EXPECT_EQ(notice.rightTextColor,
