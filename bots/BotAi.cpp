@@ -31,6 +31,7 @@
 #include "player/HitBox.h"
 #include "player/PlayerNetwork.h"
 #include "player/PlayerRoster.h"
+#include "weapons/C4.h"
 
 using sf::Node;
 using sf::Vec3;
@@ -41,6 +42,8 @@ namespace {
 constexpr float kStartDelay = 5;
 // A chased target that moved this far gets a new destination.
 constexpr float kRepathDistance = 1;
+// A counter-terrorist defuses from this close, in this many seconds.
+constexpr float kDefuseReach = 2.5f, kDefuseSeconds = 7;
 // Height of the chest above the feet: where the bot aims from and at.
 constexpr float kChestHeight = 1.3f;
 
@@ -233,9 +236,13 @@ void BotAi::Decide(float dt) {
     sf::NavAgent* agent = nma.Get();
     agent->Resume();
     if (alive()) {
+        if (team == 1) targetC4 = LiveBomb();
         SearchTarget(team == 1 ? 2 : 1);
         DropDeadTarget();
-        ChaseOrPatrol();
+        if (team == 1 && targetC4 && !Target())
+            DefuseStep(dt);
+        else
+            ChaseOrPatrol();
         if (walkOn && walkOnThis) {
             walkOn = false;
             StartRoutine("PlayWalkingSound", PlayWalkingSound());
@@ -355,6 +362,41 @@ void BotAi::ChaseOrPatrol() {
     SendDestination(Goal::Waypoint, howWay);
 }
 
+sf::Node* BotAi::LiveBomb() const {
+    if (!GameSettings::Get().C4on) return nullptr;
+    for (C4* bomb : context().world.Components<C4>())
+        if (bomb->isActiveAndEnabled() && !bomb->exploded() && !bomb->diffuse) return bomb->node();
+    return nullptr;
+}
+
+void BotAi::DefuseStep(float dt) {
+    sf::NavAgent* agent = nma.Get();
+    Node* bomb = targetC4.Get();
+    agent->stoppingDistance = 2;
+    ShotSuccessful = false;
+    SendDestination(Goal::Bomb, -1);
+    distance = Vec3::Distance(bomb->position(), node()->position());
+    if (distance > kDefuseReach) {
+        PlayBody(Walk);
+        SetWalking(true);
+        return;
+    }
+    PlayBody(crounc);
+    SetWalking(false);
+    agent->Stop();
+    // Time spent is kept when an enemy interrupts; the defuse goes on from there.
+    diffuse += dt;
+    if (diffuse <= kDefuseSeconds) return;
+    diffuse = 0;
+    PlayBody(idle);
+    // Through the room, as the master's bomb would: every client's copy is defused.
+    sf::NetworkClient* net = Net();
+    if (net && net->inRoom())
+        net->Rpc(net::PlantedBombViewId, net::Difuse2, sf::RpcTarget::All);
+    else if (C4* c4 = bomb->GetComponent<C4>())
+        c4->Difuse2({});
+}
+
 void BotAi::SetWalking(bool on) {
     if (!on) StopRoutine("PlayWalkingSound"), walkOn = true;
     walkOnThis = on;
@@ -391,6 +433,11 @@ void BotAi::SendDestination(Goal goal, int waypoint) {
                      {sf::Value(int32_t(waypoint))});
         else
             setTarget(waypoint, local);
+    } else if (goal == Goal::Bomb) {
+        if (net && net->inRoom() && identity)
+            net->Rpc(identity->id(), net::setTargetC4, sf::RpcTarget::All);
+        else
+            setTargetC4(local);
     } else {
         if (net && net->inRoom() && identity)
             net->Rpc(identity->id(), net::setTargetPlayers, sf::RpcTarget::All);

@@ -142,12 +142,16 @@ public:
     void FixedUpdate() override;
 
 private:
-    enum class Goal { None, Waypoint, Target };
+    enum class Goal { None, Waypoint, Target, Bomb };
     void SetUp();
     void Decide(float dt);
     void SearchTarget(int enemyTeam);
     void DropDeadTarget();
     void ChaseOrPatrol();
+    // A counter-terrorist with nobody to fight walks to the planted bomb and defuses it.
+    void DefuseStep(float dt);
+    // The planted bomb still counting, or nullptr.
+    sf::Node* LiveBomb() const;
     // Sends a destination call when it differs from the last one sent.
     void SendDestination(Goal goal, int waypoint);
     void Die(const std::string& killer, const std::string& weaponText, int killerTeam);

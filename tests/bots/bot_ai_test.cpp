@@ -8,12 +8,14 @@
 #include "bots/BotAi.h"
 #include "content/src/ContentFiles.h"
 #include "content/src/MapReader.h"
+#include "core/GameSettings.h"
 #include "core/TextTable.h"
 #include "platform/anim/AnimationState.h"
 #include "platform/anim/ClipPlayer.h"
 #include "platform/engine/Random.h"
 #include "platform/nav/NavAgent.h"
 #include "tests/bots/BotFixture.h"
+#include "weapons/BombTemplates.h"
 
 namespace sf::test {
 namespace {
@@ -405,6 +407,59 @@ TEST(BotNames, AStartingBotAnnouncesItselfAndItsTeamUnderItsSharedName) {
     EXPECT_EQ(room->lines[0], " " + name + "<button65>#2");
     EXPECT_EQ(room->lines[1], " " + name + "<button73>Terorist#2");
     EXPECT_EQ(name.rfind("Bot", 0), 0u);
+}
+
+}  // namespace
+}  // namespace sf::test
+
+namespace sf::test {
+namespace {
+
+// A counter-terrorist bot with nobody to fight goes to the planted bomb and, after more than
+// 7 s within 2.5 units, defuses it on every client; an enemy in range interrupts it, and the
+// time already spent counts when it goes on.
+TEST(BotDefuse, ACounterTerroristBotDefusesThePlantedBombAfterSevenSecondsOnEveryClient) {
+    BotFixture f(2, {.botRadius = 20, .waypoints = true, .wallZ = 0});
+    ASSERT_TRUE(f.ok);
+    RegisterBombTemplates();
+    for (int i = 0; i < 2; ++i) {
+        ContextScope scope(f.net[i]);
+        ASSERT_TRUE(f.net[i].templates.Instantiate(kPlantedBombTemplate, {6, 0, 0}));
+    }
+    BotAi* bot = f.Bot(1, {0, 0, 0});
+    ASSERT_TRUE(bot);
+    // It walks up to the bomb, then crouches by it.
+    ASSERT_TRUE(f.net.StepUntil([&] { return bot->diffuse > 0; }, 60 * 10));
+    EXPECT_LE(Vec3::Distance(bot->node()->position(), {6, 0, 0}), 2.6f);
+    f.net.StepSeconds(3);
+    // An enemy comes into range: the bot fights, and the defuse waits.
+    BotAi* enemy = f.Bot(2, {10, 0, 4});
+    ASSERT_TRUE(enemy);
+    f.net.StepSeconds(1);
+    const float spent = bot->diffuse;
+    EXPECT_GT(spent, 2.5f);
+    f.net.StepSeconds(1);
+    EXPECT_FLOAT_EQ(bot->diffuse, spent) << "no defusing while it has a target";
+    enemy->AiDamage(120, "", {});
+    for (int i = 0; i < 2; ++i) {
+        ContextScope scope(f.net[i]);
+        EXPECT_TRUE(GameSettings::Get().C4on) << i;
+    }
+    // It goes on from where it stopped: well before another full 7 s.
+    ASSERT_TRUE(f.net.StepUntil(
+        [&] {
+            for (int i = 0; i < 2; ++i) {
+                ContextScope scope(f.net[i]);
+                if (!GameSettings::Get().Diffuse) return false;
+            }
+            return true;
+        },
+        static_cast<int>(60 * (7 - spent + 1.5f))));
+    for (int i = 0; i < 2; ++i) {
+        ContextScope scope(f.net[i]);
+        EXPECT_EQ(GameSettings::Get().WinTeam, "Counter") << i;
+        EXPECT_FALSE(GameSettings::Get().C4on) << i;
+    }
 }
 
 }  // namespace
