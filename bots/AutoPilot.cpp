@@ -6,6 +6,7 @@
 
 #include "bots/BotAi.h"
 #include "core/GameSettings.h"
+#include "core/NetVocabulary.h"
 #include "platform/engine/Context.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Node.h"
@@ -15,6 +16,7 @@
 #include "platform/net/NetworkIdentity.h"
 #include "platform/physics/Physics.h"
 #include "player/PlayerNetwork.h"
+#include "weapons/FPSController.h"
 #include "weapons/FPSMouseLook.h"
 
 using sf::Node;
@@ -33,6 +35,9 @@ constexpr float kWaypointReached = 2.5f;
 // Less than this far in kStuckSeconds: jump, and try another waypoint.
 constexpr float kStuckDistance = 0.5f;
 constexpr float kStuckSeconds = 2;
+// Standing where it can plant or defuse: it presses Use after this long, and lets go to try
+// again when nothing came of a hold this long (a plant takes 3.1 s, a defuse 6 s).
+constexpr float kSettleSeconds = 0.1f, kGiveUpSeconds = 8;
 
 float Yaw(Vec3 v) {
     return std::atan2(v.x, v.z) * sf::Mathf::Rad2Deg;
@@ -129,6 +134,18 @@ void AutoPilot::Walk(float dt) {
         PickWaypoint();
         return;
     }
+    WalkTo(dt, goal);
+}
+
+void AutoPilot::WalkTo(float dt, Vec3 goal) {
+    GameSettings& gs = GameSettings::Get();
+    Node* me = body.Get();
+    Vec3 at = me->position();
+    if (Vec3::Distance(goal, walkGoal_) > kCornerReached) {
+        // A new goal: plan the path again at once.
+        walkGoal_ = goal;
+        repathIn_ = 0;
+    }
     repathIn_ -= dt;
     const sf::NavMesh* mesh = sf::Navigation::Of(context()).mesh();
     if (repathIn_ <= 0 || corner_ >= corners_.size()) {
@@ -165,6 +182,7 @@ void AutoPilot::Update() {
     auto* player = body ? body->GetComponent<PlayerNetwork>() : nullptr;
     if (!FindBody() || gs.menuOpened || (player && player->playerKilled)) {
         gs.mobileFiring = false;
+        gs.useHeld = false;
         gs.moveDirection = {};
         gs.lookDirection = {};
         return;
@@ -178,6 +196,7 @@ void AutoPilot::Update() {
     Node* eye = view ? view.Get() : me;
     Vec3 eyeAt = me->position() + Vec3{0, kEyeHeight, 0};
     if (Node* enemy = NearestEnemy(eyeAt)) {
+        gs.useHeld = false;
         Vec2 error = AimError(eyeAt, eye->forward(), enemy->position() + Vec3{0, kChestHeight, 0});
         // The body turns left and right, the view up and down.
         error.x = AimError(eyeAt, me->forward(), enemy->position()).x;
@@ -187,14 +206,64 @@ void AutoPilot::Update() {
         if (gs.mobileFiring) ++framesFiring;
         return;
     }
-    gs.mobileFiring = false;
+    Vec3 goal;
+    bool there = false;
+    // The bomb button's press holds the fire request through the plant; leave it to it.
+    if (!gs.useHeld) gs.mobileFiring = false;
+    if (BombGoal(goal, there)) {
+        thereFor_ = there ? thereFor_ + dt : 0;
+        if (there) {
+            // Stand still and hold Use until the plant or the defuse is done. The press waits
+            // until the match has seen us in place too, and a hold that gets nowhere is let go
+            // for a moment and tried again.
+            gs.moveDirection = {};
+            gs.lookDirection = {};
+            gs.useHeld = thereFor_ > kSettleSeconds && thereFor_ < kGiveUpSeconds;
+            if (thereFor_ > kGiveUpSeconds + kSettleSeconds) thereFor_ = 0;
+            if (gs.useHeld) ++framesUsing;
+            return;
+        }
+        gs.useHeld = false;
+        WalkTo(dt, goal);
+        return;
+    }
+    thereFor_ = 0;
+    gs.useHeld = false;
     Walk(dt);
+}
+
+bool AutoPilot::BombGoal(Vec3& goal, bool& there) const {
+    const GameSettings& gs = GameSettings::Get();
+    if (gs.currentGameMode != net::ModeNormal || gs.TimeOff) return false;
+    auto* player = body->GetComponent<PlayerNetwork>();
+    auto* movement = body->GetComponent<FPSController>();
+    if (!player || !movement) return false;
+    const Vec3 at = body->position();
+    if (player->playerTeam == 2 && !gs.C4on && !gs.C4PlantedThisRound &&
+        (movement->C4XTG || (!gs.C4Who.empty() && gs.C4Who == player->MeName))) {
+        float best = sf::Mathf::Infinity;
+        for (const char* site : {"A", "B"})
+            for (Node* zone : context().world.FindAllWithTag(site)) {
+                float d = Vec3::Distance(zone->position(), at);
+                if (d < best) best = d, goal = zone->position();
+            }
+        there = movement->C4tg;
+        return best < sf::Mathf::Infinity;
+    }
+    if (player->playerTeam == 1 && gs.C4on)
+        if (Node* bomb = context().world.FindWithTag("C4")) {
+            goal = bomb->position();
+            there = movement->Diffusetg;
+            return true;
+        }
+    return false;
 }
 
 void AutoPilot::OnDestroy() {
     log().Info("AutoPilot: walked " + std::to_string(static_cast<int>(walked)) +
                " units, reached " + std::to_string(waypointsReached) + " waypoints, fired in " +
-               std::to_string(framesFiring) + " frames");
+               std::to_string(framesFiring) + " frames, held Use in " +
+               std::to_string(framesUsing));
 }
 
 AutoPilot* AddAutoPilot(sf::Context& context, uint64_t seed) {

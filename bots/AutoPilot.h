@@ -1,8 +1,9 @@
 // Drives the local player the way a bot plays: walks the map's waypoints on the navigation
-// mesh, turns toward the nearest enemy it can see and fires once the view is on it. It writes
-// only the shared input requests of GameSettings (move, look, fire, jump), the ones the touch
-// and desktop controls write, so the whole real input path is what it exercises. Its choices
-// come from its own seeded random source.
+// mesh, turns toward the nearest enemy it can see and fires once the view is on it; as the
+// bomb carrier it goes to the nearest bomb site and plants, as a counter-terrorist it goes to
+// a planted bomb and defuses. It writes only the shared input requests of GameSettings (move,
+// look, fire, jump, use), the ones the touch and desktop controls write, so the whole real
+// input path is what it exercises. Its choices come from its own seeded random source.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +33,7 @@ public:
     float walked = 0;
     int waypointsReached = 0;
     int framesFiring = 0;
+    int framesUsing = 0;
 
     void Seed(uint64_t seed) { random_ = sf::Random(seed); }
 
@@ -46,6 +48,11 @@ private:
     sf::Node* NearestEnemy(sf::Vec3 eye) const;
     void Steer(sf::Vec2 error, float speed);
     void Walk(float dt);
+    // Walks the navigation mesh's path toward `goal`.
+    void WalkTo(float dt, sf::Vec3 goal);
+    // Where the bomb round sends it: the nearest site as the carrier, the planted bomb as a
+    // counter-terrorist. `there` when it stands where it can plant or defuse.
+    bool BombGoal(sf::Vec3& goal, bool& there) const;
     void PickWaypoint();
 
     sf::Random random_;
@@ -54,6 +61,8 @@ private:
     std::vector<sf::Vec3> corners_;
     size_t corner_ = 0;
     float repathIn_ = 0;
+    sf::Vec3 walkGoal_;
+    float thereFor_ = 0;
     sf::Vec3 last_;
     bool hasLast_ = false;
     sf::Vec3 stuckFrom_;

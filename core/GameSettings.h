@@ -118,6 +118,9 @@ struct GameSettings {
     // A bomb went down this round: nobody carries it again until the next round starts, even
     // while the room still names the old carrier.
     bool C4PlantedThisRound = false;
+    // The Use button (plant or defuse) held by a scripted driver such as the autopilot; the
+    // desktop controls press the HUD's bomb and defuse buttons for it as for their Use key.
+    bool useHeld = false;
 
     // --- match identity and view state ---
     sf::Ref<RoomController> rc;

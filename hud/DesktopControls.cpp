@@ -141,17 +141,19 @@ RoomUI* DesktopControls::Hud() const {
 }
 
 void DesktopControls::UseBombButtons(const sf::Input& input) {
-    const KeyCode use = GameSettings::Get().playerKeys[kUse];
+    GameSettings& gs = GameSettings::Get();
+    const bool held = Held(input, gs.playerKeys[kUse]) || gs.useHeld;
     RoomUI* hud = Hud();
-    if (Pressed(input, use) && hud) {
+    if (held && !useWasHeld_ && hud) {
         // The same key plants for team B and defuses for team A.
         usingBomb_ = hud->PressBomb();
         usingDefuse_ = !usingBomb_ && hud->PressDefuse();
-    } else if (!Held(input, use)) {
+    } else if (!held && useWasHeld_) {
         if (usingBomb_ && hud) hud->ReleaseBomb();
         if (usingDefuse_ && hud) hud->ReleaseDefuse();
         usingBomb_ = usingDefuse_ = false;
     }
+    useWasHeld_ = held;
 }
 
 void DesktopControls::Update() {

@@ -52,5 +52,5 @@ private:
     void UseBombButtons(const sf::Input& input);
     RoomUI* Hud() const;
     bool keysMoved_ = false;
-    bool usingBomb_ = false, usingDefuse_ = false;
+    bool usingBomb_ = false, usingDefuse_ = false, useWasHeld_ = false;
 };

@@ -53,6 +53,7 @@ void C4::Awake() {
         light->SetActive(true);
     }
     PlayOnce(bombpl);
+    log().Info("C4: the bomb is planted");
     if (sf::Node* marker = C4Tp.Get()) marker->SetActive(true);
     pip1 = true;
     diffuse = false;
@@ -176,6 +177,7 @@ void C4::Disarm() {
 void C4::Explode(const sf::CallInfo& call) {
     if (!FromMaster(call, net::Explode) || exploded_ || diffuse) return;
     exploded_ = true;
+    log().Info("C4: the bomb went off");
     StopAllRoutines();
     PlayOnce(explode);
     sf::Vec3 at = node()->position();
@@ -215,6 +217,7 @@ void C4::Explode(const sf::CallInfo& call) {
 void C4::Difuse2(const sf::CallInfo& call) {
     if (!FromMaster(call, net::Difuse2) || exploded_ || diffuse) return;
     GameSettings& gs = GameSettings::Get();
+    log().Info("C4: the bomb is defused");
     gs.WinTeam = "Counter";
     Disarm();
     gs.Diffuse = true;

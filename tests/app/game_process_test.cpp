@@ -390,5 +390,43 @@ TEST(GameProcess, AFastAutopilotRunWalksTheMapOnFixedFrames) {
     EXPECT_NE(windowed.Stderr().find("headless only"), std::string::npos) << windowed.Stderr();
 }
 
+// A whole bomb match on the autopilot against the bots, at fixed frames: rounds end on both
+// sides, and as a terrorist the autopilot carries the bomb to a site and plants it.
+TEST(GameProcess, AutopilotBombMatchesPlayRoundsForBothSidesAndPlantTheBomb) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "eleven minutes of match are too slow under the sanitizers; the plain build "
+                    "plays them";
+#endif
+    struct Run {
+        int team, seed;
+    };
+    int roundsA = 0, roundsB = 0, plants = 0;
+    for (Run r : {Run{1, 2}, Run{2, 2}}) {
+        SCOPED_TRACE("team " + std::to_string(r.team) + " seed " + std::to_string(r.seed));
+        TempFolder folder;
+        GameProcess game;
+        ASSERT_TRUE(game.Start(SITEFALL_GAME_PATH,
+                               {"--headless", "--fast", "--autopilot", "--map", "Dust2", "--mode",
+                                "NORMAL", "--team", std::to_string(r.team), "--frames", "40000",
+                                "--seed", std::to_string(r.seed), "--summary"},
+                               IsolatedEnvironment(folder.path()), folder.path(), "bomb"));
+        ASSERT_EQ(game.Wait(kProcessSeconds), 0) << game.Stderr();
+        nlohmann::json s = ParseSummary(game);
+        ASSERT_TRUE(s.contains("match")) << game.Stderr();
+        roundsA += s["match"].value("roundsA", 0);
+        roundsB += s["match"].value("roundsB", 0);
+        EXPECT_GE(s["match"].value("roundsA", 0) + s["match"].value("roundsB", 0), 3);
+        EXPECT_GT(s.value("deaths", 0), 0);
+        const std::string err = game.Stderr();
+        EXPECT_EQ(err.find("rror"), std::string::npos) << err;
+        for (size_t at = err.find("C4: the bomb is planted"); at != std::string::npos;
+             at = err.find("C4: the bomb is planted", at + 1))
+            ++plants;
+    }
+    EXPECT_GT(roundsA, 0);
+    EXPECT_GT(roundsB, 0);
+    EXPECT_GT(plants, 0);
+}
+
 }  // namespace
 }  // namespace sf::test
