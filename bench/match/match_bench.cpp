@@ -173,15 +173,18 @@ void BM_MasterWithFiveBots(benchmark::State& state) {
         state.SkipWithError("the master did not spawn");
         return;
     }
-    // Two bots join the player's team, three the other.
-    for (int i = 0; i < 5; ++i) {
-        int team = i < 2 ? 1 : 2;
-        auto& points = team == 1 ? rc->teamANormalPoints : rc->teamBNormalPoints;
-        rc->SpawnBot(
-            points.empty() ? nullptr : points[static_cast<size_t>(i) % points.size()].Get(), team);
-    }
-    std::vector<sf::Ref<BotAi>> bots(rc->teamABots.begin(), rc->teamABots.end());
-    bots.insert(bots.end(), rc->teamBBots.begin(), rc->teamBBots.end());
+    // The round rules fill the room up to six with bots: two join the player's team, three
+    // the other.
+    auto liveBots = [&] {
+        std::vector<sf::Ref<BotAi>> live;
+        for (auto* list : {&rc->teamABots, &rc->teamBBots})
+            for (auto& bot : *list)
+                if (bot) live.push_back(bot);
+        return live;
+    };
+    for (int f = 0; f < 600 && liveBots().size() < 5; ++f)
+        step();
+    std::vector<sf::Ref<BotAi>> bots = liveBots();
     if (bots.size() != 5) {
         state.SkipWithError("the bots were not made");
         return;

@@ -53,6 +53,9 @@ private:
     std::string name_;
     std::shared_ptr<AnimationClip> clip_;
     std::vector<MaskRoot> mask_;
+    // For each of the player's bound bones, in binding order, the clip's track for it (-1:
+    // none); kept by the player, which binds new bones as clips are added.
+    std::vector<int> trackOfBinding_;
 };
 
 }  // namespace sf

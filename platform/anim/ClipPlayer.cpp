@@ -166,62 +166,86 @@ void ClipPlayer::Advance(float dt) {
     }
 }
 
+const std::vector<int>& ClipPlayer::TracksOf(AnimationState& state) {
+    std::vector<int>& map = state.trackOfBinding_;
+    if (map.size() == bindings_.size()) return map;
+    map.assign(bindings_.size(), -1);
+    const std::vector<BoneTrack>& tracks = state.clip().tracks;
+    for (size_t b = 0; b < bindings_.size(); ++b)
+        for (size_t t = 0; t < tracks.size(); ++t)
+            if (tracks[t].bone == bindings_[b].bone) {
+                map[b] = static_cast<int>(t);
+                break;
+            }
+    return map;
+}
+
 void ClipPlayer::Sample() {
     // Per bone and channel: layers from the highest down each take their share of what weight
     // is left; inside a layer the weights are normalised when they add up to more than one.
     // The rest goes to the bone's rest pose. Bones no playing clip touches are left alone.
-    std::vector<int> layers;
+    layers_.clear();
     for (auto& s : states_)
-        if (s->enabled && s->weight > 0) layers.push_back(s->layer);
-    if (layers.empty()) return;
-    std::sort(layers.begin(), layers.end(), std::greater<int>());
-    layers.erase(std::unique(layers.begin(), layers.end()), layers.end());
+        if (s->enabled && s->weight > 0) layers_.push_back(s->layer);
+    if (layers_.empty()) return;
+    std::sort(layers_.begin(), layers_.end(), std::greater<int>());
+    layers_.erase(std::unique(layers_.begin(), layers_.end()), layers_.end());
+    // The playing states, layer by layer from the highest, with their wrapped times.
+    blends_.clear();
+    for (int layer : layers_)
+        for (auto& sp : states_) {
+            AnimationState& s = *sp;
+            if (!s.enabled || s.weight <= 0 || s.layer != layer) continue;
+            blends_.push_back(
+                {&s, &TracksOf(s), AnimationClip::WrapTime(s.time, s.length(), s.wrapMode)});
+        }
 
-    for (Binding& b : bindings_) {
+    for (size_t bi = 0; bi < bindings_.size(); ++bi) {
+        Binding& b = bindings_[bi];
         Node* bone = b.node.Get();
         if (!bone) continue;
         float posLeft = 1, rotLeft = 1;
         Vec3 pos;
         Quat rot(0, 0, 0, 0);
         bool anyPos = false, anyRot = false;
-        for (int layer : layers) {
-            struct Sample {
-                float w;
-                std::optional<Vec3> p;
-                std::optional<Quat> q;
-            };
-            std::vector<Sample> samples;
+        for (size_t from = 0; from < blends_.size();) {
+            // One layer's states: [from, to).
+            const int layer = blends_[from].state->layer;
+            size_t to = from;
+            while (to < blends_.size() && blends_[to].state->layer == layer)
+                ++to;
             float posSum = 0, rotSum = 0;
-            for (auto& sp : states_) {
-                AnimationState& s = *sp;
-                if (!s.enabled || s.weight <= 0 || s.layer != layer || !s.Affects(bone)) continue;
-                for (const BoneTrack& t : s.clip().tracks) {
-                    if (t.bone != b.bone) continue;
-                    float local = AnimationClip::WrapTime(s.time, s.length(), s.wrapMode);
-                    Sample smp{s.weight, t.SamplePosition(local), t.SampleRotation(local)};
-                    if (smp.p) posSum += s.weight;
-                    if (smp.q) rotSum += s.weight;
-                    samples.push_back(smp);
-                }
+            for (size_t k = from; k < to; ++k) {
+                const Blend& e = blends_[k];
+                int t = (*e.tracks)[bi];
+                if (t < 0 || !e.state->Affects(bone)) continue;
+                const BoneTrack& track = e.state->clip().tracks[static_cast<size_t>(t)];
+                if (!track.position.empty()) posSum += e.state->weight;
+                if (!track.rotation.empty()) rotSum += e.state->weight;
             }
             float posShare = std::min(posSum, 1.0f) * posLeft;
             float rotShare = std::min(rotSum, 1.0f) * rotLeft;
-            for (const Sample& smp : samples) {
-                if (smp.p) {
-                    pos += *smp.p * (smp.w / posSum * posShare);
+            for (size_t k = from; k < to; ++k) {
+                const Blend& e = blends_[k];
+                int t = (*e.tracks)[bi];
+                if (t < 0 || !e.state->Affects(bone)) continue;
+                const BoneTrack& track = e.state->clip().tracks[static_cast<size_t>(t)];
+                const float weight = e.state->weight;
+                if (std::optional<Vec3> p = track.SamplePosition(e.localTime)) {
+                    pos += *p * (weight / posSum * posShare);
                     anyPos = true;
                 }
-                if (smp.q) {
-                    Quat q = *smp.q;
+                if (std::optional<Quat> q = track.SampleRotation(e.localTime)) {
                     // Keep every sample on the same hemisphere so the sum does not cancel.
-                    float w = smp.w / rotSum * rotShare;
-                    if (Quat::Dot(q, anyRot ? rot : b.restRotation) < 0) w = -w;
-                    rot = {rot.x + q.x * w, rot.y + q.y * w, rot.z + q.z * w, rot.w + q.w * w};
+                    float w = weight / rotSum * rotShare;
+                    if (Quat::Dot(*q, anyRot ? rot : b.restRotation) < 0) w = -w;
+                    rot = {rot.x + q->x * w, rot.y + q->y * w, rot.z + q->z * w, rot.w + q->w * w};
                     anyRot = true;
                 }
             }
             posLeft -= posShare;
             rotLeft -= rotShare;
+            from = to;
         }
         if (anyPos) bone->SetLocalPosition(pos + b.restPosition * posLeft);
         if (anyRot) {

@@ -66,9 +66,20 @@ private:
     void Begin(AnimationState& state);
     void StopState(AnimationState& state);
 
+    // The state's track index of every bound bone, built once per new binding.
+    const std::vector<int>& TracksOf(AnimationState& state);
+
     std::vector<std::unique_ptr<AnimationState>> states_;
     std::vector<Binding> bindings_;
     std::vector<Listener> listeners_;
+    // Scratch of Sample, kept so that a frame's sampling allocates nothing.
+    struct Blend {
+        AnimationState* state;
+        const std::vector<int>* tracks;
+        float localTime;
+    };
+    std::vector<int> layers_;
+    std::vector<Blend> blends_;
 };
 
 }  // namespace sf

@@ -154,6 +154,31 @@ TEST_F(ClipTest, LengthsRewindAndSample) {
     EXPECT_FALSE(player->isPlaying());
 }
 
+// Clips added after sampling has begun bind their bones and blend with the ones before; a
+// clip replaced under the same name drives its own bone, not the old one's.
+TEST_F(ClipTest, ClipsAddedOrReplacedWhilePlayingDriveTheirOwnBones) {
+    player->AddClip(Slide("hips", "Hips", 0, 10, 1, WrapMode::ClampForever));
+    player->Play("hips");
+    Frame(0.25f);
+    Frame(0.25f);
+    EXPECT_NEAR(hips->localPosition().x, 5, 1e-3f);
+    // A second layer's clip on a bone nobody bound yet.
+    AnimationState* armState = player->AddClip(Slide("arm", "Arm", 0, 4, 1, WrapMode::Loop));
+    armState->layer = 1;
+    player->Play("arm");
+    Frame(0.25f);
+    EXPECT_NEAR(arm->localPosition().x, 1, 1e-3f);
+    EXPECT_NEAR(hips->localPosition().x, 7.5f, 1e-3f);
+    // "hips" now moves the spine instead; the hips go back to rest.
+    player->AddClip(Slide("hips", "Spine", 0, 2, 1, WrapMode::ClampForever));
+    player->Play("hips");
+    player->Play("arm");
+    Frame(0.25f);
+    Frame(0.25f);
+    EXPECT_NEAR(spine->localPosition().x, 1, 1e-3f);
+    EXPECT_NEAR(hips->localPosition().x, 7.5f, 1e-3f) << "no clip touches the hips any more";
+}
+
 class EnterCounter : public Component, public StateEnterListener {
 public:
     std::vector<std::string> entered;
