@@ -36,6 +36,8 @@ struct GameOptions {
     int fireFromFrame = -1;
     // Turns the view toward the nearest enemy every frame (scripted runs).
     bool aimAtEnemy = false;
+    // Touch play: the HUD's stick and buttons, the mouse as one finger.
+    bool touch = false;
     // Straight into the match (flags named it), skipping the splash and the menus.
     bool directStart = true;
     // From the menus: their language (0 English .. 6 Arabic, stored as the profile's; -1 the
@@ -123,6 +125,7 @@ private:
     DirectMatchOptions direct_;
     sf::Ref<DirectMatchStart> start_;
     bool directStart_ = true;
+    bool touch_ = false;
     StartSceneSettings startScenes_;
     std::chrono::steady_clock::time_point launched_;
     bool menuTimed_ = false;
