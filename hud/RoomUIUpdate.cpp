@@ -62,11 +62,6 @@ void ShowButton(const ActionButton& b, bool on) {
 std::string AmmoText(int clip, int reserve) {
     return std::to_string(clip) + " / " + std::to_string(reserve);
 }
-const WeaponSet* Entry(const std::vector<WeaponSet>& list, int index) {
-    return index >= 0 && static_cast<size_t>(index) < list.size()
-               ? &list[static_cast<size_t>(index)]
-               : nullptr;
-}
 bool IsCarrier(const PlayerNetwork& pn, const GameSettings& gs) {
     return !gs.C4Who.empty() && pn.MeName == gs.C4Who && pn.playerTeam == 2;
 }
@@ -185,7 +180,8 @@ void RoomUI::UpdateAlive(RoomController& room, PlayerNetwork& pn) {
 
 void RoomUI::UpdateSlots(PlayerNetwork& pn) {
     PlayerWeapons& loadout = *pn.playerWeapons.Get();
-    const WeaponSet* primary = Entry(loadout.primaryWeapons, loadout.selectedPrimary);
+    // The live entries: the weapons count their rounds there while playing.
+    const WeaponSet* primary = loadout.Live(loadout.primaryWeapons, loadout.selectedPrimary);
     FPSWeapon* primaryGun = primary ? primary->firstPersonWeapon.Get() : nullptr;
     if (primaryGun && loadout.selectedPrimary > 1) {
         Draw(Gun2Button.icon, true);
@@ -208,14 +204,14 @@ void RoomUI::UpdateSlots(PlayerNetwork& pn) {
 
     // The secondary slot falls back to the first secondary weapon's picture; with no entry at
     // all it stays empty.
-    const WeaponSet* secondary = Entry(loadout.secondaryWeapons, loadout.selectedSecondary);
+    const WeaponSet* secondary = loadout.Live(loadout.secondaryWeapons, loadout.selectedSecondary);
     FPSWeapon* secondaryGun = secondary ? secondary->firstPersonWeapon.Get() : nullptr;
     const std::string& name = secondaryGun ? secondaryGun->weaponName : std::string();
     if (name != secondaryName_ || !secondaryGun) {
         secondaryName_ = name;
         Gun4 = WeaponPicture(name);
         if (!Gun4) {
-            const WeaponSet* first = Entry(loadout.secondaryWeapons, 0);
+            const WeaponSet* first = loadout.Live(loadout.secondaryWeapons, 0);
             if (FPSWeapon* gun = first ? first->firstPersonWeapon.Get() : nullptr)
                 Gun4 = WeaponPicture(gun->weaponName);
         }
