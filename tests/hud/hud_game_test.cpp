@@ -23,6 +23,7 @@
 #include "platform/ui/Text.h"
 #include "player/PlayerNetwork.h"
 #include "tests/harness/Harness.h"
+#include "weapons/FPSController.h"
 #include "weapons/FPSWeapon.h"
 #include "weapons/PlayerWeapons.h"
 
@@ -277,6 +278,41 @@ TEST_F(HudGame, WalkingOutOfTheSiteAndLettingGoStopsThePlant) {
     EXPECT_EQ(gs.AnimOn, anim) << "the pose is only restored inside a site";
     EXPECT_EQ(hud.C4Create, 0);
     EXPECT_FALSE(hud.BombI->node()->activeSelf());
+}
+
+TEST_F(HudGame, ADefuseHeldSixSecondsEndsOnceAndTheReleaseResetsIt) {
+    Start(1);
+    RoomUI& hud = *Hud();
+    GameSettings& gs = GameSettings::Get();
+    RoomController& rc = *Room();
+    // Standing by a planted bomb, as the bomb's reach zone reports it.
+    gs.C4on = true;
+    Player()->fpsController->Diffusetg = true;
+    h->Step();
+    ASSERT_TRUE(rc.DiffuseTag);
+    ASSERT_TRUE(Shown(hud.DiffuseButton.icon));
+    script->PressMouse(sf::MouseButton::Left, Window(Centre(hud.DiffuseButton)));
+    h->Step();
+    EXPECT_TRUE(rc.DiffuseCreateUI);
+    EXPECT_TRUE(hud.diffuseSound);
+    int frames = 0;
+    while (rc.DiffuseCreateUI && frames < 600) {
+        h->Step();
+        ++frames;
+    }
+    EXPECT_NEAR(frames / 60.0f, RoomUI::kDefuseSeconds * 0.99f, 0.05f);
+    const float done = hud.DiffuseCreate;
+    EXPECT_GT(done, 0.99f);
+    // Still held: the bar neither grows nor finishes again.
+    h->Step(30);
+    EXPECT_EQ(hud.DiffuseCreate, done);
+    EXPECT_FALSE(rc.DiffuseCreateUI);
+    script->ReleaseMouse(sf::MouseButton::Left, Window(Centre(hud.DiffuseButton)));
+    h->Step();
+    EXPECT_EQ(hud.DiffuseCreate, 0);
+    EXPECT_FALSE(hud.diffuseSound) << "the next hold plays the defuse clip again";
+    EXPECT_FALSE(hud.DiffuseButton.isActive);
+    gs.C4on = false;
 }
 
 TEST_F(HudGame, ThePlantedBombBlinksFasterAsItsClockRunsDown) {
