@@ -53,6 +53,14 @@ void RoomUI::Update() {
         touchShown_ = touchControls;
         for (sf::Image* im : touchOnly_)
             im->node()->SetActive(touchControls);
+        if (!touchControls) {
+            // Fingers held when touch play stops must not keep walking or firing.
+            for (const int finger : {moveTouch.touchID, fpsLookTouch.touchID, fireButton.touchID,
+                                     c4Button.touchID, DiffuseButton.touchID})
+                MobileButtonStop(finger);
+            GameSettings::Get().moveDirection = {};
+            GameSettings::Get().lookDirection = {};
+        }
     }
     if (RoomController* room = Room()) UpdateHud(*room);
     if (touchControls) {

@@ -77,6 +77,20 @@ TEST(TouchControls, ASecondFingerNeverTakesAHeldRecord) {
     EXPECT_TRUE(f.hud->moveTouch.isActive);
 }
 
+TEST(TouchControls, TurningTouchPlayOffLetsGoOfTheStick) {
+    HudFixture f({1000, 461});
+    GameSettings& gs = GameSettings::Get();
+    f.fingers->FingerDown(0, kKnob);
+    f.Step();
+    f.fingers->FingerMove(0, kKnob + sf::Vec2(0, 60));
+    f.Step();
+    ASSERT_GT(gs.moveDirection.y, 0);
+    f.hud->touchControls = false;
+    f.Step();
+    EXPECT_EQ(gs.moveDirection, sf::Vec2(0, 0));
+    EXPECT_FALSE(f.hud->moveTouch.isActive);
+}
+
 TEST(TouchControls, TheLookDragTurnsByWhatTheFingerMoved) {
     HudFixture f({1000, 461});
     GameSettings& gs = GameSettings::Get();
