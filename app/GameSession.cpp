@@ -77,11 +77,12 @@ std::string Unpadded(const std::string& nickname) {
 
 // Keys and mouse for desktop play, living across scene loads. A captured pointer stops acting
 // as a finger, so a click is a shot and never also a touch on the HUD.
-void AddDesktopControls(Context& context, int fireFromFrame) {
+void AddDesktopControls(Context& context, int fireFromFrame, bool touch) {
     Node* node = context.world.CreateNode("DesktopControls");
     node->DontDestroyOnLoad();
     auto* controls = node->AddComponent<DesktopControls>();
     controls->scriptedFireFrom = fireFromFrame;
+    controls->touchMode = touch;
     controls->onPointerCapture = [&context](bool on) {
         Input* input = context.GetService<Input>();
         if (!input) return;
@@ -192,6 +193,7 @@ bool GameSession::Begin(Context& context, GameOptions options) {
     net_->AddListener(this);
     AddUi(context);
     directStart_ = options.directStart;
+    touch_ = options.touch;
     if (!directStart_) {
         startScenes_.remoteRelay = !options.server.empty();
         startScenes_.menuWindow = options.menuWindow;
@@ -202,7 +204,7 @@ bool GameSession::Begin(Context& context, GameOptions options) {
         context.scenes.OnLoaded([this](const std::string&, int index) { SceneLoaded(index); });
         return context.scenes.Load(0);
     }
-    AddDesktopControls(context, options.fireFromFrame);
+    AddDesktopControls(context, options.fireFromFrame, options.touch);
     if (options.aimAtEnemy) AddScriptedAim(context);
     if (options.autopilot) AddAutoPilot(context, options.autopilotSeed);
     direct_.playerName = options.playerName;
@@ -245,7 +247,7 @@ void GameSession::SceneLoaded(int buildIndex) {
         return;
     }
     if (audio) audio->StopMusic();
-    if (!controls) AddDesktopControls(context, -1);
+    if (!controls) AddDesktopControls(context, -1, touch_);
     if (!context.world.FindComponent<DirectMatchStart>()) {
         // Entered through the lobby's windows: until the scoreboard offers the teams, the player
         // joins the one with fewer players. It goes with the match scene.

@@ -41,6 +41,8 @@ struct GameOptions {
     uint64_t autopilotSeed = 0;
     // The embedded relay and the client count game time (fixed frames), not the wall clock.
     bool simulatedClock = false;
+    // Touch play: the HUD's stick and buttons, the mouse as one finger.
+    bool touch = false;
     // Straight into the match (flags named it), skipping the splash and the menus.
     bool directStart = true;
     // From the menus: their language (0 English .. 6 Arabic, stored as the profile's; -1 the
@@ -128,6 +130,7 @@ private:
     DirectMatchOptions direct_;
     sf::Ref<DirectMatchStart> start_;
     bool directStart_ = true;
+    bool touch_ = false;
     StartSceneSettings startScenes_;
     std::chrono::steady_clock::time_point launched_;
     bool menuTimed_ = false;

@@ -105,6 +105,8 @@ int main(int argc, char** argv) {
         "--fast", options.fast,
         "With --headless: every frame is 1/60 s of game time, with no frame cap (and the relay "
         "inside the game keeps the same time)");
+    app.add_flag("--touch", game.touch,
+                 "Touch play: the on-screen stick and buttons, the mouse acting as one finger");
     app.add_option("--screenshot", options.screenshotPath,
                    "Write frame N (--frames, default 1) as a PNG file and quit")
         ->check(kPngPath);

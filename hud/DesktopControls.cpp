@@ -162,7 +162,10 @@ void DesktopControls::Update() {
     GameSettings& gs = GameSettings::Get();
     const auto& keys = gs.playerKeys;
 
-    if (input->GetKeyDown(sf::Key::Escape) || gs.menuOpened) {
+    if (RoomUI* hud = Hud(); hud && hud->touchControls != touchMode) hud->touchControls = touchMode;
+    if (touchMode) {
+        SetCaptured(false);
+    } else if (input->GetKeyDown(sf::Key::Escape) || gs.menuOpened) {
         SetCaptured(false);
     } else if (!pointerCaptured && input->GetMouseButtonDown(sf::MouseButton::Left)) {
         // The click that captures is not a shot.

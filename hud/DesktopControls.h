@@ -25,6 +25,9 @@ public:
     static constexpr float kLookPerPixel = 0.1f;
 
     bool pointerCaptured = false;
+    // Touch play on the desktop: the HUD shows its stick and buttons, the mouse stays one
+    // finger on them and is never captured for look and fire.
+    bool touchMode = false;
     // Scripted runs: the fire button counts as held from this frame on; below 0: never.
     int scriptedFireFrom = -1;
     // Told when the capture changes, so the window can hide and lock the pointer.
