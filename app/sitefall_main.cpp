@@ -98,6 +98,9 @@ int main(int argc, char** argv) {
         ->check(CLI::NonNegativeNumber);
     app.add_flag("--aim-at-enemy", game.aimAtEnemy,
                  "Turn the view toward the nearest enemy every frame (scripted runs)");
+    app.add_flag("--window-tour", game.windowTour,
+                 "Once spawned, open the buy menu, buy a rifle, open the scoreboard and switch "
+                 "team, a second apart (scripted runs)");
     app.add_option("--screenshot", options.screenshotPath,
                    "Write frame N (--frames, default 1) as a PNG file and quit")
         ->check(kPngPath);
