@@ -37,7 +37,10 @@ void WindowTour::Update() {
     RoomController* rc = GameSettings::Get().rc.Get();
     BuyMenu* menu = rc ? rc->bm.Get() : nullptr;
     Scoreboard* board = rc ? rc->sb.Get() : nullptr;
-    if (!menu || !board || !menu->LocalLoadout() || InHand(*menu) == "nothing") return;
+    // The steps up to the team switch need the player in the match; after it the player
+    // waits for the next round in a bomb game.
+    if (!menu || !board || step_ > 5) return;
+    if (step_ <= 4 && (!menu->LocalLoadout() || InHand(*menu) == "nothing")) return;
     waited_ += time().deltaTime();
     if (waited_ < stepSeconds) return;
     waited_ = 0;
@@ -61,11 +64,16 @@ void WindowTour::Update() {
             break;
         }
         case 2:
-            out.Info("window tour: " + InHand(*menu) + " in hand; the scoreboard opens");
+            rc->OpenBuyMenu();
+            menu->buySection = BuySection::Primary;
+            out.Info("window tour: " + InHand(*menu) + " in hand; the buy menu shows it owned");
+            break;
+        case 3:
+            out.Info("window tour: the scoreboard opens");
             board->ShowFirst = 1;
             if (!rc->showScoreBoard) rc->ShowScoreboard();
             break;
-        case 3: {
+        case 4: {
             int other = GameSettings::Get().ourTeam == 1 ? 2 : 1;
             bool open = board->TeamAvailable(other);
             out.Info("window tour: team " + std::to_string(other) +
@@ -73,7 +81,7 @@ void WindowTour::Update() {
             if (open) board->ChooseTeam(other);
             break;
         }
-        case 4:
+        case 5:
             board->ShowFirst = 1;
             if (!rc->showScoreBoard) rc->ShowScoreboard();
             out.Info("window tour: now in team " + std::to_string(GameSettings::Get().ourTeam));

@@ -15,13 +15,13 @@ TEST(WindowTour, BuysARifleAndSwitchesTeamThroughTheWindows) {
     GameProcess game;
     ASSERT_TRUE(
         game.Start(SITEFALL_GAME_PATH,
-                   {"--headless", "--team", "1", "--window-tour", "--frames", "520", "--summary"},
+                   {"--headless", "--team", "1", "--window-tour", "--frames", "600", "--summary"},
                    IsolatedEnvironment(folder.path()), folder.path(), "tour"));
     ASSERT_EQ(game.Wait(60), 0) << game.Stderr();
     const std::string log = game.Stderr();
     for (const char* line :
          {"window tour: the buy menu is open on the rifles, USP in hand",
-          "window tour: bought M4A1", "window tour: M4A1 in hand; the scoreboard opens",
+          "window tour: bought M4A1", "window tour: M4A1 in hand; the buy menu shows it owned",
           "window tour: team 2 is open, switching"})
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
     nlohmann::json summary = nlohmann::json::parse(game.SummaryLine(), nullptr, false);
