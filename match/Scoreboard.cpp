@@ -174,15 +174,18 @@ void Scoreboard::TeamChoiceWindow(int) {
         {TeamA, sf::Rect(0.5f, 0, 253, 272), CounterText, gs.teamAName, gs.teamAColor},
         {TeamB, sf::Rect(253, 0, 250, 272), TerorText, gs.teamBName, gs.teamBColor}};
     for (const Choice& c : choices) {
+        // The team's name along the bottom of its button, its emblem above it.
+        sf::GuiStyle button = gs.guiSkin.button;
+        button.alignment = sf::TextAnchor::LowerCenter;
+        button.padding.bottom = 18;
+        button.fontSize = 24;
+        button.normal.textColor = button.hover.textColor = button.active.textColor = c.color;
         sf::GUI::SetEnabled(TeamAvailable(c.team));
-        bool pressed =
-            c.picture ? sf::GUI::Button(c.rect, c.picture) : sf::GUI::Button(c.rect, c.name);
-        // The team's name under its emblem.
-        sf::GuiStyle name = Plain(gs.guiSkin.label, c.color, sf::TextAnchor::MiddleCenter);
-        name.fontSize = 22;
+        bool pressed = sf::GUI::Button(c.rect, c.name, &button);
         if (c.picture)
-            sf::GUI::Label(sf::Rect(c.rect.x, c.rect.y + c.rect.height - 48, c.rect.width, 36),
-                           c.name, &name);
+            sf::GUI::DrawTexture(
+                sf::Rect(c.rect.x + 40, c.rect.y + 22, c.rect.width - 80, c.rect.height - 92),
+                c.picture, sf::ScaleMode::ScaleToFit);
         sf::GUI::SetEnabled(true);
         if (pressed) ChooseTeam(c.team);
     }
