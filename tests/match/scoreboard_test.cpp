@@ -120,6 +120,12 @@ TEST(Scoreboard, TeamButtonsAreOffWhileTheRespawnCountdownRuns) {
     b.ShowBoard();
     EXPECT_FALSE(b.Find(a)->enabled);
     EXPECT_FALSE(b.Find(t)->enabled);
+    // The options button hands over to the options window.
+    b.rc().showBuyMenu = true;
+    b.Tap(*b.Find("button60"));
+    EXPECT_TRUE(b.rc().showOptions);
+    EXPECT_FALSE(b.rc().showScoreBoard);
+    EXPECT_FALSE(b.rc().showBuyMenu);
 }
 
 TEST(Scoreboard, RowsShowPlayersAndBotsAndNicknamesAsTyped) {
