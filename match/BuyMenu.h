@@ -13,6 +13,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
+#include "platform/gui/GuiStyle.h"
 #include "weapons/WeaponSet.h"
 
 namespace sf {
@@ -112,4 +113,6 @@ private:
     int Cash() const;
     // A grenade or flashbang purchase waits for its apply.
     bool throwablesPending_ = false;
+    // Styles of the item rows, kept from pass to pass.
+    sf::GuiStyle priceStyle_, nameStyle_, rowStyle_;
 };

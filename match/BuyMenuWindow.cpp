@@ -26,8 +26,9 @@ constexpr float kRowX = 169, kRowY = 39, kRowWidth = 256, kRowHeight = 70;
 // The picture on the row's left; the name and the price share the column to its right.
 constexpr float kPictureWidth = 120, kTextColumn = 128;
 
-sf::GuiStyle TextOf(const sf::GuiStyle& base, int size, sf::TextAnchor alignment) {
-    sf::GuiStyle style = base;
+// Makes `style` a bare text style; assigned over the pass before's, it reuses its storage.
+void SetText(sf::GuiStyle& style, const sf::GuiStyle& base, int size, sf::TextAnchor alignment) {
+    style = base;
     style.fontSize = size;
     style.alignment = alignment;
     style.normal.background = nullptr;
@@ -37,7 +38,6 @@ sf::GuiStyle TextOf(const sf::GuiStyle& base, int size, sf::TextAnchor alignment
     style.padding = sf::RectOffset();
     style.richText = false;
     style.wordWrap = false;
-    return style;
 }
 
 }  // namespace
@@ -75,11 +75,13 @@ void BuyMenu::BuyMenuWindow(int) {
 
 void BuyMenu::ShowWeaponItems(BuySection section) {
     const GameSettings& gs = GameSettings::Get();
-    const sf::GuiStyle& label = gs.guiSkin.label;
-    sf::GuiStyle price = TextOf(label, 22, sf::TextAnchor::UpperCenter);
-    sf::GuiStyle name = TextOf(label, 12, sf::TextAnchor::UpperLeft);
+    sf::GuiStyle& price = priceStyle_;
+    sf::GuiStyle& name = nameStyle_;
+    SetText(price, gs.guiSkin.label, 22, sf::TextAnchor::UpperCenter);
+    SetText(name, gs.guiSkin.label, 12, sf::TextAnchor::UpperLeft);
     // The owned row reads its label where the price would stand.
-    sf::GuiStyle rowStyle = gs.guiSkin.button;
+    sf::GuiStyle& rowStyle = rowStyle_;
+    rowStyle = gs.guiSkin.button;
     rowStyle.alignment = sf::TextAnchor::MiddleCenter;
     rowStyle.padding = sf::RectOffset(kTextColumn, 6, 22, 0);
 

@@ -41,16 +41,15 @@ std::shared_ptr<sf::Texture> Picture(sf::Context& ctx, const std::string& file) 
     return png ? renderer->LoadTexture(file, *png) : nullptr;
 }
 
-// A label style in one colour. Peer text (nicknames, room names) goes through rich::Escape,
-// so that markup in it shows as typed.
-sf::GuiStyle Plain(const sf::GuiStyle& base, sf::Color color,
-                   sf::TextAnchor alignment = sf::TextAnchor::MiddleLeft) {
-    sf::GuiStyle style = base;
+// Makes `style` a label style in one colour. Assigned over the style of the pass before, it
+// reuses its strings' storage, so a pass allocates nothing for its styles. Peer text
+// (nicknames, room names) goes through rich::Escape, so that markup in it shows as typed.
+void SetPlain(sf::GuiStyle& style, const sf::GuiStyle& base, sf::Color color) {
+    style = base;
     style.normal.textColor = color;
     style.hover = style.active = style.onNormal = style.normal;
-    style.alignment = alignment;
+    style.alignment = sf::TextAnchor::MiddleLeft;
     style.wordWrap = false;
-    return style;
 }
 
 bool Dead(const sf::ValueTable& properties) {
@@ -139,6 +138,13 @@ void Scoreboard::OnGUI() {
     if (!rc) return;
     const GameSettings& gs = GameSettings::Get();
     sf::GUI::SetSkin(gs.guiSkin);
+    const sf::GuiStyle& label = gs.guiSkin.label;
+    SetPlain(styles_.shadow, label, gs.textShadowColor);
+    SetPlain(styles_.black, label, sf::Color::black());
+    SetPlain(styles_.white, label, sf::Color::white());
+    SetPlain(styles_.red, label, gs.customRedColor);
+    SetPlain(styles_.teamA, label, gs.teamAColor);
+    SetPlain(styles_.teamB, label, gs.teamBColor);
     if (rc->leavingRoom) {
         // Nothing of the match shows through while the room is left.
         sf::Vec2 screen = WindowScreenSize();
@@ -245,13 +251,10 @@ void Scoreboard::ScoreboardWindow(int) {
     }
 
     // 6: the score line.
-    const sf::GuiStyle& label = gs.guiSkin.label;
-    const sf::GuiStyle shadow = Plain(label, gs.textShadowColor);
-    const sf::GuiStyle white = Plain(label, sf::Color::white());
+    const sf::GuiStyle& white = styles_.white;
     auto shadowed = [&](float x, const std::string& text, const sf::GuiStyle& under,
-                        sf::Color color) {
+                        const sf::GuiStyle& over) {
         sf::GUI::Label(sf::Rect(x + 1, 81, 300, 35), text, &under);
-        sf::GuiStyle over = Plain(label, color);
         sf::GUI::Label(sf::Rect(x, 80, 300, 35), text, &over);
     };
     auto headings = [&](float x) {
@@ -259,16 +262,15 @@ void Scoreboard::ScoreboardWindow(int) {
         sf::GUI::Label(sf::Rect(x + kDeathsColumn, 80, 300, 35), "Deaths", &white);
     };
     if (teams) {
-        shadowed(15, gs.teamAName + " Score: " + std::to_string(rc->teamAScore), shadow,
-                 gs.teamAColor);
+        shadowed(15, gs.teamAName + " Score: " + std::to_string(rc->teamAScore), styles_.shadow,
+                 styles_.teamA);
         headings(15);
-        shadowed(420, gs.teamBName + " Score: " + std::to_string(rc->teamBScore), shadow,
-                 gs.teamBColor);
+        shadowed(420, gs.teamBName + " Score: " + std::to_string(rc->teamBScore), styles_.shadow,
+                 styles_.teamB);
         headings(420);
     } else {
-        const sf::GuiStyle black = Plain(label, sf::Color::black());
         shadowed(15, Text("button62") + std::to_string(rc->currentKillLimit) + Text("button63"),
-                 black, gs.teamAColor);
+                 styles_.black, styles_.teamA);
         headings(420);
     }
 
@@ -303,10 +305,9 @@ float Scoreboard::TeamList(float x, float width, int team,
                            const std::vector<sf::NetPlayer>& players,
                            const std::vector<sf::Ref<BotAi>>& bots, bool anyBots) {
     const GameSettings& gs = GameSettings::Get();
-    const sf::GuiStyle& label = gs.guiSkin.label;
-    const sf::GuiStyle white = Plain(label, sf::Color::white());
-    const sf::GuiStyle red = Plain(label, gs.customRedColor);
-    const sf::GuiStyle name = Plain(label, team == TeamA ? gs.teamAColor : gs.teamBColor);
+    const sf::GuiStyle& white = styles_.white;
+    const sf::GuiStyle& red = styles_.red;
+    const sf::GuiStyle& name = team == TeamA ? styles_.teamA : styles_.teamB;
     float y = 0;
     if (players.empty() && !anyBots) {
         sf::GUI::SetBackgroundColor(sf::Color(1, 1, 1, 0.5f));

@@ -12,6 +12,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Object.h"
+#include "platform/gui/GuiStyle.h"
 #include "platform/net/RoomTypes.h"
 
 #include "platform/render/Texture.h"
@@ -73,4 +74,8 @@ private:
                    const std::vector<sf::Ref<BotAi>>& bots, bool anyBots);
     void Click();
     std::string Text(const std::string& key) const;
+    // Label styles of the pass, in the skin's font.
+    struct Styles {
+        sf::GuiStyle shadow, black, white, red, teamA, teamB;
+    } styles_;
 };
