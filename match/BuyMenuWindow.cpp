@@ -8,6 +8,7 @@
 #include "match/RoomController.h"
 #include "match/WindowScreen.h"
 #include "platform/gui/GuiApi.h"
+#include "player/PlayerNetwork.h"
 
 namespace {
 
@@ -44,6 +45,11 @@ void SetText(sf::GuiStyle& style, const sf::GuiStyle& base, int size, sf::TextAn
 
 void BuyMenu::OnGUI() {
     if (!rc) return;
+    // A window left open does not outlast the buy time.
+    if (rc->ourPlayer && rc->timeToPurchase <= 0) {
+        rc->showBuyMenu = false;
+        return;
+    }
     const GameSettings& gs = GameSettings::Get();
     sf::GUI::SetSkin(gs.guiSkin);
     KeepThrowablesInStep();

@@ -289,3 +289,14 @@ TEST(BuyMenu, PricesByTypeAndUnknownTypes) {
     bm.selectedSecondary = 0;
     EXPECT_EQ(bm.GetWeaponCost(BuySecondary), 0);
 }
+
+TEST(BuyMenu, AWindowLeftOpenClosesWhenTheBuyTimeEnds) {
+    BuyFixture b(1, 16000);
+    ASSERT_TRUE(b.loadout());
+    b.Open(BuySection::Primary);
+    ASSERT_NE(b.Row("M4A1"), nullptr);
+    b.f.net.StepSeconds(15);
+    EXPECT_FALSE(b.rc().showBuyMenu);
+    EXPECT_EQ(b.Row("M4A1"), nullptr);
+    EXPECT_EQ(b.rc().GetCash(), 16000);
+}
