@@ -154,6 +154,9 @@ void Scoreboard::OnGUI() {
     }
     auto* net = context().GetService<sf::NetworkClient>();
     bool inRoom = net && net->inRoom();
+    // A player who is in a team already (joined from a start flag or the lobby, or back from a
+    // lost connection) is shown the scoreboard, where teams can still be switched.
+    if (ShowFirst == 0 && LocalTeam() != TeamNone) ShowFirst = 1;
     if (TeamModes() && ShowFirst == 0) {
         sf::Vec2 screen = WindowScreenSize();
         sf::Rect rect(std::max(0.0f, HalfOf(screen.x) - 255),

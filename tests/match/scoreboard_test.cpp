@@ -170,7 +170,12 @@ TEST(Scoreboard, AnEmptyTeamWithoutBotsShowsTheEmptyBox) {
     b.ShowBoard();
     EXPECT_NE(b.Find("button64", sf::GuiControlKind::Box), nullptr);
     b.f.Join(0, TeamA);
-    b.ShowBoard();
+    // In a team without the team choice (a start flag joined it): Tab shows the scoreboard.
+    b.sb().ShowFirst = 0;
+    b.rc().showScoreBoard = true;
+    b.f.net.Step(2);
+    EXPECT_EQ(b.sb().ShowFirst, 1);
+    EXPECT_NE(b.Find("button61"), nullptr);
     // Team A has its player now; team B still shows the box.
     EXPECT_NE(b.Find("button64", sf::GuiControlKind::Box), nullptr);
     EXPECT_EQ(b.rc().teamAPlayers.size(), 1u);
