@@ -30,7 +30,9 @@ constexpr float kRowHeight = 46, kRowGap = 2;
 // Columns of a team list, from its left edge (the score line's headings stand above them).
 constexpr float kKillsColumn = 245, kDeathsColumn = 320, kNumberWidth = 75;
 // The player list's scroll area and the spectators' line below it.
-constexpr float kListTop = 115, kListHeight = 290, kSpectatorsTop = 410;
+constexpr float kListTop = 115, kListHeight = 290;
+// Below the list: the spectators' line, then the window's edge.
+constexpr float kSpectatorsHeight = 45;
 
 // A picture of the content, loaded once per renderer; none without one (headless runs).
 std::shared_ptr<sf::Texture> Picture(sf::Context& ctx, const std::string& file) {
@@ -165,8 +167,10 @@ void Scoreboard::OnGUI() {
         sf::GUI::Window(
             0, rect, [this](int id) { TeamChoiceWindow(id); }, "");
     } else if (inRoom) {
+        sf::Rect window = CentredWindow(kWidth, kHeight);
+        windowSize_ = sf::Vec2(window.width, window.height);
         sf::GUI::Window(
-            0, CentredWindow(kWidth, kHeight), [this](int id) { ScoreboardWindow(id); }, "");
+            0, window, [this](int id) { ScoreboardWindow(id); }, "");
     }
 }
 
@@ -212,7 +216,10 @@ void Scoreboard::ScoreboardWindow(int) {
                         std::to_string(net->players().size()) + "/" +
                         std::to_string(net->roomMaxPlayers()) + " - " + sf::rich::Escape(mode);
     sf::GUI::Label(sf::Rect(15, 0, 750, 35), title);
-    if (sf::GUI::Button(sf::Rect(822, 1, 28, 29), "", &gs.closeButtonStyle)) {
+    // On a screen smaller than the window the right-hand buttons and the list move in, so
+    // that everything stays on the screen; the list scrolls to the rest.
+    const float w = windowSize_.x, h = windowSize_.y;
+    if (sf::GUI::Button(sf::Rect(w - 28, 1, 28, 29), "", &gs.closeButtonStyle)) {
         Click();
         rc->showScoreBoard = false;
     }
@@ -241,12 +248,12 @@ void Scoreboard::ScoreboardWindow(int) {
     sf::GUI::SetEnabled(true);
 
     // 4, 5: options and leave.
-    if (sf::GUI::Button(sf::Rect(495, 50, 150, 30), Text("button60"))) {
+    if (sf::GUI::Button(sf::Rect(std::min(495.0f, w - 325), 50, 150, 30), Text("button60"))) {
         Click();
         rc->showOptions = true;
         rc->showScoreBoard = rc->showBuyMenu = false;
     }
-    if (sf::GUI::Button(sf::Rect(655, 50, 150, 30), Text("button61"))) {
+    if (sf::GUI::Button(sf::Rect(std::min(655.0f, w - 165), 50, 150, 30), Text("button61"))) {
         Click();
         currentWindow = CurrentWindow::LeaveRoom;
         rc->LeaveRoom();
@@ -287,9 +294,11 @@ void Scoreboard::ScoreboardWindow(int) {
     float rows = std::max(rowsOf(rc->teamAPlayers, rc->teamABots),
                           teams ? rowsOf(rc->teamBPlayers, rc->teamBBots) : 0.0f);
     const float contentWidth = teams ? 805 : 808;
-    const float contentHeight = std::max(kListHeight - 20, rows * (kRowHeight + kRowGap));
+    const float listHeight =
+        std::max(60.0f, std::min(kListHeight, h - kListTop - kSpectatorsHeight));
+    const float contentHeight = std::max(listHeight - 20, rows * (kRowHeight + kRowGap));
     scoreBoardScroll =
-        sf::GUI::BeginScrollView(sf::Rect(15, kListTop, 820, kListHeight), scoreBoardScroll,
+        sf::GUI::BeginScrollView(sf::Rect(15, kListTop, w - 30, listHeight), scoreBoardScroll,
                                  sf::Rect(0, 0, contentWidth, contentHeight), true, true);
     if (teams) {
         TeamList(0, 400, TeamA, rc->teamAPlayers, rc->teamABots, anyBots);
@@ -300,8 +309,8 @@ void Scoreboard::ScoreboardWindow(int) {
     sf::GUI::EndScrollView();
 
     // 8: who watches without a team.
-    sf::GUI::Label(sf::Rect(15, kSpectatorsTop, 820, 30), sf::rich::Escape(rc->spectatorNames),
-                   &white);
+    sf::GUI::Label(sf::Rect(15, kListTop + listHeight + 5, w - 30, 30),
+                   sf::rich::Escape(rc->spectatorNames), &white);
 }
 
 float Scoreboard::TeamList(float x, float width, int team,

@@ -74,6 +74,8 @@ private:
                    const std::vector<sf::Ref<BotAi>>& bots, bool anyBots);
     void Click();
     std::string Text(const std::string& key) const;
+    // The scoreboard window's size on this screen.
+    sf::Vec2 windowSize_{kWidth, kHeight};
     // Label styles of the pass, in the skin's font.
     struct Styles {
         sf::GuiStyle shadow, black, white, red, teamA, teamB;

@@ -17,10 +17,12 @@ inline float HalfOf(float v) {
     return static_cast<float>(static_cast<int>(v) / 2);
 }
 
-// A window of this size centred on the screen; on a screen smaller than the window its top
-// left corner stays on the screen, so the title and the close button remain reachable.
+// A window of this size centred on the screen; on a screen smaller than the window, as much
+// of it as fits, from its top left corner.
 inline sf::Rect CentredWindow(float width, float height) {
     sf::Vec2 screen = WindowScreenSize();
+    width = std::min(width, std::max(1.0f, screen.x));
+    height = std::min(height, std::max(1.0f, screen.y));
     float x = std::max(0.0f, HalfOf(screen.x) - HalfOf(width));
     float y = std::max(0.0f, HalfOf(screen.y) - HalfOf(height));
     return sf::Rect(x, y, width, height);

@@ -199,3 +199,25 @@ TEST(Scoreboard, LeavingShowsTheLeavingScreenLeavesTheRoomAndLoadsTheMenu) {
     ASSERT_TRUE(b.f.net.StepUntil([&] { return loaded == 1; }));
     EXPECT_FALSE(b.f.client(0).inRoom());
 }
+
+TEST(Scoreboard, OnASmallerScreenEveryButtonAndTheListStayOnTheScreen) {
+    BoardFixture b(1, net::ModeTdm);
+    ASSERT_TRUE(b.f.ok());
+    b.f.Join(0, TeamA);
+    for (sf::Vec2 screen : {sf::Vec2(1000, 461), sf::Vec2(760, 400), sf::Vec2(640, 360)}) {
+        SCOPED_TRACE(screen.x);
+        b.canvas.SetSize(screen);
+        b.ShowBoard();
+        int checked = 0;
+        for (const sf::RecordedControl& c : b.gui->recorded()) {
+            if (c.kind != sf::GuiControlKind::Button && c.kind != sf::GuiControlKind::ScrollView)
+                continue;
+            ++checked;
+            EXPECT_GE(c.rect.x, 0) << c.caption;
+            EXPECT_LE(c.rect.x + c.rect.width, screen.x + 0.5f) << c.caption;
+            EXPECT_LE(c.rect.y + c.rect.height, screen.y + 0.5f) << c.caption;
+        }
+        // Two teams, options, leave, close and the list.
+        EXPECT_EQ(checked, 6);
+    }
+}
