@@ -2,7 +2,9 @@
 #include "match/Scoreboard.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "bots/BotAi.h"
 #include "content/src/ContentFiles.h"
@@ -52,6 +54,14 @@ void SetPlain(sf::GuiStyle& style, const sf::GuiStyle& base, sf::Color color) {
     style.hover = style.active = style.onNormal = style.normal;
     style.alignment = sf::TextAnchor::MiddleLeft;
     style.wordWrap = false;
+}
+
+// Builds `into` from the parts, reusing its storage from the pass before.
+const std::string& Join(std::string& into, std::initializer_list<std::string_view> parts) {
+    into.clear();
+    for (std::string_view part : parts)
+        into += part;
+    return into;
 }
 
 bool Dead(const sf::ValueTable& properties) {
@@ -212,9 +222,10 @@ void Scoreboard::ScoreboardWindow(int) {
     const bool teams = TeamModes();
 
     // 1, 2: title and close button.
-    std::string title = sf::rich::Escape(net->roomName()) + " - " +
-                        std::to_string(net->players().size()) + "/" +
-                        std::to_string(net->roomMaxPlayers()) + " - " + sf::rich::Escape(mode);
+    const std::string& title =
+        Join(lines_.title,
+             {sf::rich::Escape(net->roomName()), " - ", std::to_string(net->players().size()), "/",
+              std::to_string(net->roomMaxPlayers()), " - ", sf::rich::Escape(mode)});
     sf::GUI::Label(sf::Rect(15, 0, 750, 35), title);
     // On a screen smaller than the window the right-hand buttons and the list move in, so
     // that everything stays on the screen; the list scrolls to the rest.
@@ -228,13 +239,13 @@ void Scoreboard::ScoreboardWindow(int) {
     if (teams) {
         sf::GUI::SetEnabled(TeamAvailable(TeamA));
         if (sf::GUI::Button(sf::Rect(15, 50, 150, 30),
-                            "<color=#348BE1>" + gs.teamAName + "</color>")) {
+                            Join(lines_.teamA, {"<color=#348BE1>", gs.teamAName, "</color>"}))) {
             Click();
             rc->PrepareRespawn(TeamA, true, false);
         }
         sf::GUI::SetEnabled(TeamAvailable(TeamB));
         if (sf::GUI::Button(sf::Rect(175, 50, 150, 30),
-                            "<color=#FF9100>" + gs.teamBName + "</color>")) {
+                            Join(lines_.teamB, {"<color=#FF9100>", gs.teamBName, "</color>"}))) {
             Click();
             rc->PrepareRespawn(TeamB, true, false);
         }
@@ -272,14 +283,18 @@ void Scoreboard::ScoreboardWindow(int) {
         sf::GUI::Label(sf::Rect(x + kDeathsColumn, 80, 300, 35), "Deaths", &white);
     };
     if (teams) {
-        shadowed(15, gs.teamAName + " Score: " + std::to_string(rc->teamAScore), styles_.shadow,
-                 styles_.teamA);
+        shadowed(15,
+                 Join(lines_.scoreA, {gs.teamAName, " Score: ", std::to_string(rc->teamAScore)}),
+                 styles_.shadow, styles_.teamA);
         headings(15);
-        shadowed(420, gs.teamBName + " Score: " + std::to_string(rc->teamBScore), styles_.shadow,
-                 styles_.teamB);
+        shadowed(420,
+                 Join(lines_.scoreB, {gs.teamBName, " Score: ", std::to_string(rc->teamBScore)}),
+                 styles_.shadow, styles_.teamB);
         headings(420);
     } else {
-        shadowed(15, Text("button62") + std::to_string(rc->currentKillLimit) + Text("button63"),
+        shadowed(15,
+                 Join(lines_.scoreA,
+                      {Text("button62"), std::to_string(rc->currentKillLimit), Text("button63")}),
                  styles_.black, styles_.teamA);
         headings(420);
     }

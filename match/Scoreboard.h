@@ -76,6 +76,10 @@ private:
     std::string Text(const std::string& key) const;
     // The scoreboard window's size on this screen.
     sf::Vec2 windowSize_{kWidth, kHeight};
+    // Texts of the pass, built into the storage of the pass before.
+    struct Lines {
+        std::string title, teamA, teamB, scoreA, scoreB;
+    } lines_;
     // Label styles of the pass, in the skin's font.
     struct Styles {
         sf::GuiStyle shadow, black, white, red, teamA, teamB;
