@@ -9,6 +9,7 @@
 #include "app/GameSessionNotice.h"
 #include "app/ScriptedAim.h"
 #include "app/StartScenes.h"
+#include "app/WindowTour.h"
 #include "bots/AutoPilot.h"
 #include "bots/BotTemplates.h"
 #include "content/src/ContentFiles.h"
@@ -207,6 +208,9 @@ bool GameSession::Begin(Context& context, GameOptions options) {
     AddDesktopControls(context, options.fireFromFrame, options.touch);
     if (options.aimAtEnemy) AddScriptedAim(context);
     if (options.autopilot) AddAutoPilot(context, options.autopilotSeed);
+    if (options.windowTour) AddWindowTour(context);
+    // The match's windows speak the language asked for, as the menus would have.
+    if (options.menuLanguage >= 0) context.prefs.SetInt("SelectedLanguages", options.menuLanguage);
     direct_.playerName = options.playerName;
     direct_.roomName = options.roomName;
     direct_.mapName = options.mapName;

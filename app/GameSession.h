@@ -43,6 +43,8 @@ struct GameOptions {
     bool simulatedClock = false;
     // Touch play: the HUD's stick and buttons, the mouse as one finger.
     bool touch = false;
+    // Walks through the buy menu and the scoreboard once spawned (scripted runs).
+    bool windowTour = false;
     // Straight into the match (flags named it), skipping the splash and the menus.
     bool directStart = true;
     // From the menus: their language (0 English .. 6 Arabic, stored as the profile's; -1 the

@@ -107,6 +107,9 @@ int main(int argc, char** argv) {
         "inside the game keeps the same time)");
     app.add_flag("--touch", game.touch,
                  "Touch play: the on-screen stick and buttons, the mouse acting as one finger");
+    app.add_flag("--window-tour", game.windowTour,
+                 "Once spawned, open the buy menu, buy a rifle, open the scoreboard and switch "
+                 "team, a second apart (scripted runs)");
     app.add_option("--screenshot", options.screenshotPath,
                    "Write frame N (--frames, default 1) as a PNG file and quit")
         ->check(kPngPath);

@@ -311,6 +311,17 @@ void RoomController::OpenBuyMenu() {
     if (ourPlayer && timeToPurchase <= 0) return;
     showBuyMenu = true;
     showScoreBoard = showOptions = false;
+    if (bm) bm->buySection = BuySection::Secondary;
+}
+
+void RoomController::ShowScoreboard() {
+    showBuyMenu = showOptions = false;
+    showScoreBoard = !showScoreBoard;
+    if (showScoreBoard) RefreshPlayerList();
+}
+
+void RoomController::PlayerSetUp(PlayerNetwork* player) {
+    if (bm) bm->ReStart(player);
 }
 
 void RoomController::Update() {
@@ -327,15 +338,12 @@ void RoomController::Update() {
         C4XTag = controller->C4XTG;
     }
     if (const sf::Input* input = context().GetService<sf::Input>()) {
-        if (input->GetKeyDown(sf::Key::Tab)) {
-            showBuyMenu = showOptions = false;
-            showScoreBoard = !showScoreBoard;
-            if (showScoreBoard) RefreshPlayerList();
-        }
+        if (input->GetKeyDown(sf::Key::Tab)) ShowScoreboard();
         if (auto buy = DeviceKey(gs.playerKeys[13]); buy && input->GetKeyDown(*buy)) OpenBuyMenu();
     }
     if (os) os->SetEnabled(showOptions);
-    if (sb) sb->SetEnabled(showScoreBoard);
+    // The leaving screen stays up until the menu scene replaces the match.
+    if (sb) sb->SetEnabled(showScoreBoard || leavingRoom);
     if (bm) bm->SetEnabled(showBuyMenu);
     gs.menuOpened =
         showScoreBoard || showBuyMenu || showOptions || (mc && mc->chatState != ChatState::None);

@@ -197,6 +197,9 @@ public:
     sf::Routine ResetPlayersKillsDeaths();
     // The buy key and the touch area above the buy prompt: open or close the buy menu.
     void OpenBuyMenu();
+    // The overlay's scoreboard button and the Tab key: close the buy menu and options, toggle
+    // the scoreboard (its lists refreshed when it opens).
+    void ShowScoreboard();
 
     // --- cash (KillCash.cpp) ---
     // The winner's bonus, 0.35 s after the result.
@@ -241,6 +244,8 @@ public:
 
     // A copy of another player's object was set up here.
     void AddOtherPlayer(PlayerNetwork* copy) override;
+    // A player object was set up here: the buy menu follows it.
+    void PlayerSetUp(PlayerNetwork* player) override;
 
 private:
     sf::Routine StartUp();

@@ -302,6 +302,7 @@ void PlayerNetwork::WeaponsSelect() {
 
     playerTeam = owner ? props::IntOr(owner->properties, net::Team, TeamNone) : TeamNone;
     playerID = owner ? owner->number : 0;
+    if (PlayerRoster* roster = context().InstanceSlot<PlayerRoster>()) roster->PlayerSetUp(this);
 
     GameSettings& gs = GameSettings::Get();
     if (playerTeam == TeamB) {

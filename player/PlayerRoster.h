@@ -28,6 +28,8 @@ public:
     virtual void PostActivityRemoteWeapons(std::string leftText, std::string middleText,
                                            std::string rightText, int leftColorRef,
                                            int rightColorRef) = 0;
+    // A player object, ours or another's, has finished its set-up (the buy menu follows it).
+    virtual void PlayerSetUp(PlayerNetwork* /*player*/) {}
     // Starts the local player's respawn countdown after its death.
     virtual void PrepareRespawn(int team, bool wasSwitched, bool ResetOn = false) = 0;
 

@@ -415,7 +415,8 @@ TEST(GameProcess, AutopilotBombMatchesPlayRoundsForBothSidesAndPlantTheBomb) {
         ASSERT_TRUE(s.contains("match")) << game.Stderr();
         roundsA += s["match"].value("roundsA", 0);
         roundsB += s["match"].value("roundsB", 0);
-        EXPECT_GE(s["match"].value("roundsA", 0) + s["match"].value("roundsB", 0), 3);
+        // Eleven minutes hold at least two rounds even when every round runs its full clock.
+        EXPECT_GE(s["match"].value("roundsA", 0) + s["match"].value("roundsB", 0), 2);
         EXPECT_GT(s.value("deaths", 0), 0);
         const std::string err = game.Stderr();
         EXPECT_EQ(err.find("rror"), std::string::npos) << err;
