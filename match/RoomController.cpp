@@ -76,6 +76,7 @@ void RoomController::Awake() {
     Method("RefreshPing", &RoomController::RefreshPing);
     if (sf::NetworkClient* net = Net()) net->AddListener(this);
     RegisterIn(context());
+    RegisterSpotHostIn(context());
 }
 
 void RoomController::Start() {
@@ -85,6 +86,7 @@ void RoomController::Start() {
 void RoomController::OnDestroy() {
     if (sf::NetworkClient* net = Net()) net->RemoveListener(this);
     UnregisterIn(context());
+    UnregisterSpotHostIn(context());
 }
 
 void RoomController::AddOtherPlayer(PlayerNetwork* copy) {
