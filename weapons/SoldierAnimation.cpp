@@ -160,8 +160,11 @@ const std::string& SoldierAnimation::ReloadClipFor(FireType type) const {
 void SoldierAnimation::TakeWeaponSet() {
     PlayerWeapons* weapons = playerWeapons.Get();
     FPSWeapon* held = weapons ? weapons->currentSelectedWeapon.Get() : nullptr;
-    if (held == previousSelectedWeapon.Get()) return;
+    // A weapon without a model of its own in the hand still changes the pose: the index says.
+    if (held == previousSelectedWeapon.Get() && weapons->globalWeaponIndex == previousIndex_)
+        return;
     previousSelectedWeapon = held;
+    previousIndex_ = weapons->globalWeaponIndex;
     std::optional<FireType> type = weapons->CurrentFireType();
     const WeaponAnimationSet& set = type ? SetFor(*type) : normalSet;
     sf::ClipPlayer* clips = animationController.Get();

@@ -132,6 +132,8 @@ private:
     bool hasReference_ = false;
     // The stance last chosen (for the crouch idle's slow start).
     int stance_ = -1;
+    // The loadout index whose set is in use.
+    int previousIndex_ = -2;
 };
 
 // Adds the body's upper-body idles, locomotion, reload and jump clips and names them in the
