@@ -184,15 +184,15 @@ void SoldierAnimation::LateUpdate() {
     TakeWeaponSet();
     sf::ClipPlayer* clips = animationController.Get();
     int stance = movementState == 2 ? 2 : movementState == 3 ? 3 : 0;
-    if (stance == 2) {
-        if (stance_ != 2 && clips)
-            if (sf::AnimationState* idle = clips->GetState(crouchSet.idle))
-                idle->speed = kCrouchIdleStart;
+    // Airborne keeps the stance it left the ground in.
+    if (stance == 2 && stance_ != 2) {
+        if (sf::AnimationState* idle = clips ? clips->GetState(crouchSet.idle) : nullptr)
+            idle->speed = kCrouchIdleStart;
         currentAnimationSet = crouchSet;
-    } else if (stance == 0) {
+    } else if (stance == 0 && stance_ != 0) {
         currentAnimationSet = standingSet;
     }
-    stance_ = stance;
+    if (stance != 3) stance_ = stance;
     currentAnimationToPlay = ChooseLocomotion();
     if (clips && currentAnimationToPlay != previousAnimationPlayed) {
         if (clips->CrossFade(currentAnimationToPlay))
@@ -208,7 +208,7 @@ void SoldierAnimation::LateUpdate() {
     }
 }
 
-std::string SoldierAnimation::ChooseLocomotion() const {
+const std::string& SoldierAnimation::ChooseLocomotion() const {
     if (movementState == 3) return jumpPose;
     if (isMoving && std::abs(forwardSpeed) > 0.2f) {
         const AnimationSet& set = currentAnimationSet;

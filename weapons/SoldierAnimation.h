@@ -95,7 +95,7 @@ public:
     // The reload clip of a fire type.
     const std::string& ReloadClipFor(FireType type) const;
     // The locomotion clip of this frame's state and motion.
-    std::string ChooseLocomotion() const;
+    const std::string& ChooseLocomotion() const;
 
     // --- death falls and the hit shake (SoldierDeath.cpp) ---
     // The body has died: only its fall plays.
