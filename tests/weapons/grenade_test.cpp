@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -28,6 +29,18 @@ namespace sf::test {
 namespace {
 
 constexpr float kShortFuse = 0.02f;
+
+// A bot's body as the grenade sees it: tagged by team, with a collider and the damage call.
+class BotProbe : public Component {
+public:
+    BotProbe() { Method(net::AiDamage, &BotProbe::AiDamage); }
+    void AiDamage(int amount, std::string weapon) {
+        total += amount;
+        weapons.push_back(weapon);
+    }
+    int total = 0;
+    std::vector<std::string> weapons;
+};
 
 class GrenadeTest : public DamageFixture {
 protected:
@@ -100,6 +113,38 @@ TEST_F(GrenadeTest, GrenadeZonesByTeamModeAndDistance) {
             EXPECT_EQ(Hp(d, kAlice), c.alice) << "client " << d;
             EXPECT_EQ(Hp(d, kBob), c.bob) << "client " << d;
         }
+    }
+}
+
+TEST_F(GrenadeTest, BotsTakeTheZonesOfAPlayerUnderTheSameTeamRule) {
+    Start(net::ModeTdm, {TeamA, TeamB, TeamB}, {{0, 0, 40}, {0, 0, 50}, {0, 0, 60}});
+    struct Case {
+        const char* tag;
+        int grenadeTeam;
+        float distance;
+        int lost;
+    };
+    const Case cases[] = {
+        {"AiTr", 1, 4, 101 + 33}, {"AiTr", 1, 9, 33}, {"AiTr", 2, 4, 0},
+        {"Ai", 2, 9, 33},         {"Ai", 1, 4, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.tag) + " " + std::to_string(c.grenadeTeam));
+        ContextScope scope(net[kAlice]);
+        Node* bot = net[kAlice].world.CreateNode("Bot");
+        bot->tag = c.tag;
+        bot->SetPosition({c.distance, 0, 0});
+        bot->AddComponent<SphereCollider>()->radius = 0.4f;
+        auto* probe = bot->AddComponent<BotProbe>();
+        Node* n = net[kAlice].templates.Instantiate(GrenadeTemplateFor(c.grenadeTeam), {});
+        n->GetComponent<Grenade>()->timeLeft = kShortFuse;
+        n->GetComponent<Rigidbody>()->isKinematic = true;
+        net.Step(4);
+        EXPECT_EQ(probe->total, c.lost);
+        for (const std::string& w : probe->weapons)
+            EXPECT_EQ(w, "GRENADE");
+        net[kAlice].world.Destroy(bot);
+        net.Step();
     }
 }
 
