@@ -104,7 +104,9 @@ TEST_F(SoldierBody, TheLocomotionClipAndItsSpeedFollowStanceAndMotion) {
         Move(c.motion, 0.6f);
         EXPECT_EQ(body->previousAnimationPlayed, c.clip);
         EXPECT_TRUE(clips->IsPlaying(c.clip));
-        if (c.speed > 0) EXPECT_NEAR(clips->GetState(c.clip)->speed, c.speed, 0.03f);
+        if (c.speed > 0) {
+            EXPECT_NEAR(clips->GetState(c.clip)->speed, c.speed, 0.03f);
+        }
         Move({}, 0.3f);
     }
 }
