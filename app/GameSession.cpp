@@ -8,7 +8,6 @@
 #include "app/GameSessionManagers.h"
 #include "app/GameSessionNotice.h"
 #include "app/ScriptedAim.h"
-#include "app/ScriptedWalk.h"
 #include "app/StartScenes.h"
 #include "bots/BotTemplates.h"
 #include "content/src/ContentFiles.h"
@@ -204,7 +203,6 @@ bool GameSession::Begin(Context& context, GameOptions options) {
     }
     AddDesktopControls(context, options.fireFromFrame);
     if (options.aimAtEnemy) AddScriptedAim(context);
-    if (options.walk) AddScriptedWalk(context);
     direct_.playerName = options.playerName;
     direct_.roomName = options.roomName;
     direct_.mapName = options.mapName;

@@ -36,8 +36,6 @@ struct GameOptions {
     int fireFromFrame = -1;
     // Turns the view toward the nearest enemy every frame (scripted runs).
     bool aimAtEnemy = false;
-    // Holds the movement stick forward every frame (scripted runs).
-    bool walk = false;
     // Straight into the match (flags named it), skipping the splash and the menus.
     bool directStart = true;
     // From the menus: their language (0 English .. 6 Arabic, stored as the profile's; -1 the

@@ -98,8 +98,6 @@ int main(int argc, char** argv) {
         ->check(CLI::NonNegativeNumber);
     app.add_flag("--aim-at-enemy", game.aimAtEnemy,
                  "Turn the view toward the nearest enemy every frame (scripted runs)");
-    app.add_flag("--walk", game.walk,
-                 "Hold the movement stick forward every frame (scripted runs)");
     app.add_option("--screenshot", options.screenshotPath,
                    "Write frame N (--frames, default 1) as a PNG file and quit")
         ->check(kPngPath);
