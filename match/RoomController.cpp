@@ -412,3 +412,22 @@ void RoomController::OnRejoinedRoom() {
     RefreshPlayerList();
     if (meTeam == TeamA || meTeam == TeamB) PrepareRespawn(meTeam, true);
 }
+
+// --- grenade pick-up spots ---
+
+PlayerNetwork* RoomController::GrenadeSpotPlayer() {
+    return ourPlayer.Get();
+}
+
+void RoomController::SetAtGrenadeSpot(bool inside) {
+    eneteredGrenadeSpot = inside && ourPlayer;
+}
+
+void RoomController::GrenadeTakenAtSpot() {
+    if (sf::Node* n = LiveNode(audioSource))
+        if (auto* source = n->GetComponent<sf::AudioSource>()) {
+            source->clip = MatchClip(context(), bombDisarm);
+            if (source->clip) source->Play();
+        }
+    // TODO(buy menu): keep the menu's grenade choice in step with the pick-up.
+}

@@ -217,7 +217,7 @@ public:
     // Plays a clip of this controller's on the announcer source.
     void PlayAnnouncer(const std::string& clipName);
 
-    // Grenade pick-up spots (RoomControllerGrenadeSpots.cpp).
+    // Grenade pick-up spots: the local player, the "at a spot" flag, the pick-up sound.
     PlayerNetwork* GrenadeSpotPlayer() override;
     void SetAtGrenadeSpot(bool inside) override;
     void GrenadeTakenAtSpot() override;
