@@ -235,8 +235,7 @@ void SoldierAnimation::Aim() {
     sf::Vec3 flatter{f.x, f.y * kLowerSpinePitchShare, f.z};
     lower->SetRotation(sf::Quat::LookRotation(c + flatter * kAimReach - lower->position(), up) *
                        sf::Quat::Inverse(startParentRotationQ) * startChildRotationQ);
-    // The upper bone moved with the lower one: its up follows.
-    up = lower->position() - upper->position();
+    // The upper bone takes the same up as the lower one, as its reference did.
     upper->SetRotation(sf::Quat::LookRotation(c + f * kAimReach - upper->position(), up) *
                        sf::Quat::Inverse(startParentRotationQ2) * startChildRotationQ2);
 }
