@@ -76,6 +76,7 @@ void RoomController::Awake() {
     Method("RefreshPing", &RoomController::RefreshPing);
     if (sf::NetworkClient* net = Net()) net->AddListener(this);
     RegisterIn(context());
+    RegisterSpotHostIn(context());
 }
 
 void RoomController::Start() {
@@ -85,6 +86,7 @@ void RoomController::Start() {
 void RoomController::OnDestroy() {
     if (sf::NetworkClient* net = Net()) net->RemoveListener(this);
     UnregisterIn(context());
+    UnregisterSpotHostIn(context());
 }
 
 void RoomController::AddOtherPlayer(PlayerNetwork* copy) {
@@ -417,4 +419,23 @@ void RoomController::OnRejoinedRoom() {
     if (!net->isMasterClient()) ReadRoomStart();
     RefreshPlayerList();
     if (meTeam == TeamA || meTeam == TeamB) PrepareRespawn(meTeam, true);
+}
+
+// --- grenade pick-up spots ---
+
+PlayerNetwork* RoomController::GrenadeSpotPlayer() {
+    return ourPlayer.Get();
+}
+
+void RoomController::SetAtGrenadeSpot(bool inside) {
+    eneteredGrenadeSpot = inside && ourPlayer;
+}
+
+void RoomController::GrenadeTakenAtSpot() {
+    if (sf::Node* n = LiveNode(audioSource))
+        if (auto* source = n->GetComponent<sf::AudioSource>()) {
+            source->clip = MatchClip(context(), bombDisarm);
+            if (source->clip) source->Play();
+        }
+    // TODO(buy menu): keep the menu's grenade choice in step with the pick-up.
 }

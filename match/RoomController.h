@@ -20,6 +20,7 @@
 #include "platform/net/NetworkListener.h"
 #include "platform/net/RoomTypes.h"
 #include "player/PlayerRoster.h"
+#include "weapons/GrenadeSpotHost.h"
 
 namespace sf {
 class Node;
@@ -33,7 +34,10 @@ class MultiplayerChat;
 class Scoreboard;
 class BuyMenu;
 
-class RoomController : public sf::Component, public sf::NetworkListener, public PlayerRoster {
+class RoomController : public sf::Component,
+                       public sf::NetworkListener,
+                       public PlayerRoster,
+                       public GrenadeSpotHost {
 public:
     RoomController();
     ~RoomController() override;
@@ -215,6 +219,11 @@ public:
 
     // Plays a clip of this controller's on the announcer source.
     void PlayAnnouncer(const std::string& clipName);
+
+    // Grenade pick-up spots: the local player, the "at a spot" flag, the pick-up sound.
+    PlayerNetwork* GrenadeSpotPlayer() override;
+    void SetAtGrenadeSpot(bool inside) override;
+    void GrenadeTakenAtSpot() override;
 
     // Players in teams as the lists stand.
     int PlayersInTeams() const {

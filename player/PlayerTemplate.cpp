@@ -29,6 +29,7 @@
 #include "weapons/C4TerroristOn.h"
 #include "weapons/FPSController.h"
 #include "weapons/FPSMouseLook.h"
+#include "weapons/FlashbangEffectScript.h"
 #include "weapons/LoadoutTemplate.h"
 #include "weapons/PlayerWeapons.h"
 #include "weapons/SoldierAnimation.h"
@@ -73,6 +74,7 @@ Node* ThirdPersonBody(sf::Context& ctx, Node* root, const char* name, const char
         sf::Models::BuildSoldier(ctx, "Soldier", SharedMaterial(ctx, uniform, color),
                                  SharedMaterial(ctx, "Player/Skin", {0.8f, 0.62f, 0.5f, 1}));
     soldier->SetParent(body, false);
+    AddSoldierBodyClips(ctx, soldier, *animation);
     AddSoldierFireClips(ctx, soldier, *animation);
     AddSoldierDeathClips(ctx, soldier);
     return body;
@@ -103,6 +105,7 @@ struct PlayerSounds {
     bool loaded = false;
     std::shared_ptr<sf::AudioClip> hit;
     std::vector<std::shared_ptr<sf::AudioClip>> steps, ladder;
+    std::shared_ptr<sf::AudioClip> flashbang;
 };
 
 std::shared_ptr<sf::AudioClip> LoadClip(sf::Context& ctx, const std::string& name) {
@@ -153,6 +156,7 @@ const PlayerSounds& Sounds(sf::Context& ctx) {
         if (auto clip = LoadClip(ctx, name)) sounds.steps.push_back(clip);
     for (const char* name : {"ladder1", "ladder2"})
         if (auto clip = LoadClip(ctx, name)) sounds.ladder.push_back(clip);
+    sounds.flashbang = LoadClip(ctx, "flashbang");
     return sounds;
 }
 
@@ -221,6 +225,9 @@ Node* BuildPlayer(sf::Context& ctx) {
     pn->hitSound = sounds.hit;
     pn->walkingSounds = sounds.steps;
     pn->ladderSounds = sounds.ladder;
+    auto* flash = root->AddComponent<FlashbangEffectScript>();
+    flash->FlashBang = sounds.flashbang;
+    pn->fbes = flash;
 
     Node* boxes = Child(ctx, root, "HitBoxes");
     auto* head = HitBoxCollider<sf::SphereCollider>(ctx, boxes, "Head", tuning.headPosition);

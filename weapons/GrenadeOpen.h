@@ -1,5 +1,5 @@
-// The refill timer of a grenade pick-up spot. Fields only; the countdown comes with the
-// pick-up behaviour.
+// The refill timer of a grenade pick-up spot: two minutes after the spot's grenade was taken
+// a new one appears.
 #pragma once
 
 #include "platform/engine/Component.h"
@@ -11,10 +11,14 @@ class Node;
 
 class GrenadeOpen : public sf::Component {
 public:
+    static constexpr float kRefillSeconds = 120;
+
     // A grenade is waiting to be picked up.
     bool upGrenade = true;
     // The visible grenade, shown again at a refill.
     sf::Ref<sf::Node> GrenadeDownMe;
     // Seconds until a taken grenade comes back.
-    float timeLeftShow = 120;
+    float timeLeftShow = kRefillSeconds;
+
+    void FixedUpdate() override;
 };

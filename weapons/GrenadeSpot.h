@@ -1,5 +1,5 @@
-// A grenade pick-up spot of a match map. Fields only; the hand-over to the match creates the
-// spots and the pick-up itself comes with the grenade behaviour.
+// A grenade pick-up spot of a match map: the local player who steps within two units of it
+// gets a free grenade, unless he already has one; the spot's refill timer brings a new one.
 #pragma once
 
 #include "platform/engine/Component.h"
@@ -9,6 +9,7 @@ namespace sf {
 class Node;
 }
 class GrenadeOpen;
+class PlayerNetwork;
 class RoomController;
 
 class GrenadeSpot : public sf::Component {
@@ -24,4 +25,11 @@ public:
     // Last measured distance to the local player; -1 without one.
     float distance = -1;
     bool isInside = false;
+
+    void Start() override;
+    void FixedUpdate() override;
+
+private:
+    void SetInside(bool inside);
+    void GiveGrenade(PlayerNetwork& player);
 };

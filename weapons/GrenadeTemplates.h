@@ -14,6 +14,10 @@ inline constexpr const char* kGrenadeTemplate = "Grenade";
 inline constexpr const char* kFlashBangTemplate = "FlashBang";
 // Layer of thrown objects; each one's behaviour switches its collisions with a layer off.
 inline constexpr int kThrownLayer = 11;
+// Layers a flying flashbang and grenade pass through: each switches its collisions with the
+// thrown layer off while it flies.
+inline constexpr int kFlashLayer = 9;
+inline constexpr int kGrenadeLayer = 10;
 
 // "Grenade" + team: the name the throw copies for a thrower of team 1 or 2.
 std::string GrenadeTemplateFor(int team);

@@ -106,6 +106,7 @@ sf::Routine SoldierAnimation::HitMovement() {
 }
 
 void SoldierAnimation::OnBonesEvaluated() {
+    if (doneSetup && !isKilled) Aim();
     if (!spine2_) {
         if (sf::Node* bone = node()->FindDescendant("Spine2")) spine2_ = bone;
         if (!spine2_) return;

@@ -438,6 +438,8 @@ TEST_F(DamageTest, AHitShakesTheUpperBodyAndItSettlesBack) {
     SoldierAnimation* body = bobOnAlice->soldierAnimation.Get();
     Node* spine = body->node()->FindDescendant("Spine2");
     ASSERT_TRUE(spine);
+    // The spine aims once the body has its reference pose; the shake goes on top of that.
+    ASSERT_TRUE(net.StepUntil([&] { return body->hasReference(); }));
     net.Step(2);
     Quat rest = spine->localRotation();
     Hit(kAlice, kBob, {kM4OrAk, 1, 0});
