@@ -437,5 +437,6 @@ void RoomController::GrenadeTakenAtSpot() {
             source->clip = MatchClip(context(), bombDisarm);
             if (source->clip) source->Play();
         }
-    // TODO(buy menu): keep the menu's grenade choice in step with the pick-up.
+    // The menu follows the loadout's grenade at once, not only at its next pass.
+    if (bm) bm->KeepThrowablesInStep();
 }
