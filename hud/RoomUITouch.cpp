@@ -6,6 +6,7 @@
 
 #include "core/GameSettings.h"
 #include "hud/RoomUI.h"
+#include "match/MultiplayerChat.h"
 #include "match/RoomController.h"
 #include "platform/engine/Context.h"
 #include "platform/engine/Node.h"
@@ -124,6 +125,7 @@ void RoomUI::MobileButtonsCheck(float x, float y, int touchID) {
         loadout->SwitchWeaponGrenade();
     if (loadout && InArea(FlashButton, x, y) && loadout->selectedFlash == 2)
         loadout->SwitchWeaponFlash();
+    if (mpc && InArea(ChatButton, x, y)) mpc->ChatMenu();
     // 11-12: the bomb and defuse buttons (their rules live with the desktop Use key's).
     if (pn && InArea(c4Button, x, y)) PressBomb(touchID);
     if (pn && InArea(DiffuseButton, x, y)) PressDefuse(touchID);

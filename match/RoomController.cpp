@@ -12,6 +12,7 @@
 #include "core/TextTable.h"
 #include "match/AnnouncerSounds.h"
 #include "match/BuyMenu.h"
+#include "match/DeviceKey.h"
 #include "match/LiveNode.h"
 #include "match/MultiplayerChat.h"
 #include "match/RoomHud.h"
@@ -26,22 +27,6 @@
 #include "player/PlayerNetwork.h"
 #include "weapons/FPSController.h"
 #include "weapons/FPSMouseLook.h"
-
-namespace {
-
-// A key of the key table as a key of the device: letters and digits (the buy key).
-std::optional<sf::Key> DeviceKey(KeyCode code) {
-    int c = static_cast<int>(code);
-    if (code >= KeyCode::A && code <= KeyCode::Z)
-        return static_cast<sf::Key>(static_cast<int>(sf::Key::A) + c -
-                                    static_cast<int>(KeyCode::A));
-    if (code >= KeyCode::Alpha0 && code <= KeyCode::Alpha9)
-        return static_cast<sf::Key>(static_cast<int>(sf::Key::Alpha0) + c -
-                                    static_cast<int>(KeyCode::Alpha0));
-    return std::nullopt;
-}
-
-}  // namespace
 
 RoomController::RoomController() = default;
 RoomController::~RoomController() = default;

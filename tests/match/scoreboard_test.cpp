@@ -8,6 +8,7 @@
 #include "bots/BotAi.h"
 #include "core/GameSettings.h"
 #include "core/NetVocabulary.h"
+#include "match/MultiplayerChat.h"
 #include "match/Scoreboard.h"
 #include "platform/engine/Context.h"
 #include "platform/engine/Node.h"
@@ -28,6 +29,8 @@ struct BoardFixture {
         gui->SetRecording(true);
         for (int i = 0; i < devices; ++i)
             f.rc(i).HowPlayerBot = bots;
+        // Only the scoreboard's controls are recorded: the overlay (its "CAMERA" button) is off.
+        if (f.rc(0).mc) f.rc(0).mc->SetEnabled(false);
     }
     RoomController& rc() { return f.rc(0); }
     Scoreboard& sb() { return *rc().sb; }

@@ -1,0 +1,198 @@
+// The chat and the overlay's rules: what a received line keeps, which kill lines get which
+// icon, which result screen a mode and status show, and chat lines between two clients of a
+// room: sent, filtered by team, capped to the newest three and checked against their sender.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/GameSettings.h"
+#include "core/NetVocabulary.h"
+#include "match/MultiplayerChat.h"
+#include "match/MultiplayerChatText.h"
+#include "platform/gui/Utf8.h"
+#include "tests/match/MatchFixture.h"
+
+using matchtest::MatchFixture;
+
+namespace {
+
+TEST(ChatText, MarkupIsStrippedAndALoneLessThanStays) {
+    struct Case {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"a<b>c</b>", "ac"},
+        {"<<b>>", ">"},
+        {"a < b", "a < b"},
+        {"1<2 and 3>2", "12"},
+        {"<color=red>red</color> text", "red text"},
+        {"<a\n<b>c", "<a\nc"},  // a tag does not run over a line break
+        {"plain", "plain"},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(chat::StripMarkup(c.in), c.out) << c.in;
+}
+
+TEST(ChatText, PeerTextIsCutOnLetterBoundaries) {
+    // 30 Cyrillic letters (two bytes each) keep 28 whole letters.
+    std::string russian;
+    for (int i = 0; i < 30; ++i)
+        russian += "Ж";
+    std::string cut = chat::CleanPeerText(russian, chat::kMaxTextLetters);
+    EXPECT_EQ(sf::utf8::CountCodePoints(cut), chat::kMaxTextLetters);
+    EXPECT_EQ(cut.size(), 2 * chat::kMaxTextLetters);
+    // The markup goes first, so tags do not use up the letters.
+    EXPECT_EQ(chat::CleanPeerText("<b><i>مرحبا</i></b>", 3), "مرح");
+    EXPECT_EQ(chat::CleanPeerText("short", 28), "short");
+}
+
+TEST(ChatText, OnlySpacesIsNoText) {
+    EXPECT_FALSE(chat::HasText(""));
+    EXPECT_FALSE(chat::HasText("     "));
+    EXPECT_TRUE(chat::HasText("  a "));
+}
+
+TEST(KillFeed, TagsSelectTheirIconAndTheHeadShotMark) {
+    struct Case {
+        const char* middle;
+        const char* weapon;  // nullptr: no icon, the row stays empty
+        bool headShot;
+    } cases[] = {
+        {"[AK47]", "AK47", false},       {"[AK47]Hd", "AK47", true},
+        {"[M4A1]", "M4A1", false},       {"[M4A4]Hd", "M4A4", true},
+        {"[KNIFE]Hd", "KNIFE", true},    {"[XM1014]", "XM1014", false},
+        {"killed [USP]", "USP", false},  {"[GRENADE]", "GRENADE", false},
+        {"[C4]", "C4", false},           {"[SK]", "SK", false},
+        {"[GRENADE]Hd", nullptr, false},  // no head-shot form
+        {"[C4]Hd", nullptr, false},      {"[GLOCK]", nullptr, false},
+        {"[AK47] ", nullptr, false},  // the tag must end the text
+        {"AK47", nullptr, false},        {"", nullptr, false},
+    };
+    MultiplayerChat overlay;
+    for (const Case& c : cases) {
+        auto icon = chat::KillIconOf(c.middle);
+        if (!c.weapon) {
+            EXPECT_FALSE(icon) << c.middle;
+            continue;
+        }
+        ASSERT_TRUE(icon) << c.middle;
+        EXPECT_EQ(icon->weapon, c.weapon) << c.middle;
+        EXPECT_EQ(icon->headShot, c.headShot) << c.middle;
+        EXPECT_NE(overlay.IconFor(icon->weapon), nullptr) << "no icon field for " << c.middle;
+    }
+}
+
+TEST(Results, ScreensPerModeAndStatus) {
+    using chat::ResultScreen;
+    struct Case {
+        const char* mode;
+        int status;
+        bool winnerInRoom;
+        ResultScreen screen;
+    } cases[] = {
+        {net::ModeNormal, 0, false, ResultScreen::None},
+        {net::ModeNormal, 1, false, ResultScreen::CounterWin},
+        {net::ModeNormal, 2, false, ResultScreen::TerorWin},
+        {net::ModeTdm, 1, false, ResultScreen::CounterWin},
+        {net::ModeTdm, 2, false, ResultScreen::TerorWin},
+        {net::ModeTdm, 3, false, ResultScreen::Draw},
+        {net::ModeFfa, 3, true, ResultScreen::FfaWinner},
+        {net::ModeFfa, 3, false, ResultScreen::FfaNoWinner},  // the winner left
+        {net::ModeFfa, 0, true, ResultScreen::None},
+        {net::ModeFfa, 1, true, ResultScreen::None},
+        {"", 1, false, ResultScreen::None},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(chat::ResultScreenOf(c.mode, c.status, c.winnerInRoom), c.screen)
+            << c.mode << " " << c.status;
+}
+
+// Two clients of a team-deathmatch room, one in each team.
+class ChatRoom : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(f.ok());
+        f.Join(0, TeamA);
+        f.Join(1, TeamB);
+        ASSERT_TRUE(
+            f.net.StepUntil([&] { return f.rc(0).ourTeam == TeamA && f.rc(1).ourTeam == TeamB; }));
+        f.net.Step(5);
+    }
+    MultiplayerChat& chatOf(int i) { return *f.rc(i).mc; }
+    std::vector<std::string> texts(int i) {
+        std::vector<std::string> out;
+        for (const auto& m : chatOf(i).messages)
+            out.push_back(m.text);
+        return out;
+    }
+    void Send(int i, const std::string& text, bool team = false) {
+        {
+            sf::ContextScope scope(f.net[i]);
+            chatOf(i).SendChat(f.local(i).nickname, text, f.rc(i).ourTeam, team);
+        }
+        f.net.Step(5);
+    }
+    // A remote call as a cheating client could send it.
+    void SendRaw(int i, const std::string& name, const std::string& text, int team) {
+        {
+            sf::ContextScope scope(f.net[i]);
+            f.client(i).Rpc(net::RoomControllerViewId, net::SendChatRemote, sf::RpcTarget::Others,
+                            {name, text, team, false});
+        }
+        f.net.Step(5);
+    }
+    MatchFixture f{2, net::ModeTdm};
+};
+
+TEST_F(ChatRoom, LinesReachBothClientsNewestFirstAndOnlyThreeStay) {
+    Send(0, "   ");
+    EXPECT_TRUE(chatOf(0).messages.empty());
+    EXPECT_TRUE(chatOf(1).messages.empty());
+
+    Send(0, "hi <b>all</b>");
+    ASSERT_EQ(chatOf(1).messages.size(), 1u);
+    const auto& line = chatOf(1).messages.front();
+    EXPECT_EQ(line.text, "hi all");
+    EXPECT_EQ(line.senderName, f.local(0).nickname);
+    EXPECT_EQ(line.senderTeamColor, GameSettings::Get().teamAColor);
+    EXPECT_EQ(line.isTeamChat, "");
+    EXPECT_GT(line.timer, MultiplayerChat::kLineSeconds - 1);  // 25 s, a few frames aged
+    EXPECT_LE(line.timer, MultiplayerChat::kLineSeconds);
+
+    Send(1, "Привет");
+    Send(0, "третья");
+    Send(1, "fourth");
+    for (int i : {0, 1})
+        EXPECT_EQ(texts(i), (std::vector<std::string>{"fourth", "третья", "Привет"})) << i;
+    EXPECT_EQ(chatOf(0).messages.front().senderTeamColor, GameSettings::Get().teamBColor);
+}
+
+TEST_F(ChatRoom, TeamLinesStayInTheSendersTeam) {
+    Send(1, "rush B", true);
+    ASSERT_EQ(chatOf(1).messages.size(), 1u);
+    EXPECT_EQ(chatOf(1).messages.front().isTeamChat, "[T]");
+    EXPECT_TRUE(chatOf(0).messages.empty());
+}
+
+TEST_F(ChatRoom, ForgedLinesAreDropped) {
+    // Another player's name, a team that is not the sender's, a name not in the room.
+    SendRaw(1, f.local(0).nickname, "I am zero", TeamA);
+    SendRaw(1, f.local(1).nickname, "I am in A", TeamA);
+    SendRaw(1, " nobody ", "ghost", TeamB);
+    EXPECT_TRUE(chatOf(0).messages.empty());
+    // The sender's own name and team pass.
+    SendRaw(1, f.local(1).nickname, "honest", TeamB);
+    EXPECT_EQ(texts(0), std::vector<std::string>{"honest"});
+}
+
+TEST_F(ChatRoom, ExpiredLinesStayListedUntilPushedOut) {
+    Send(0, "old");
+    chatOf(0).messages.front().timer = 0.001f;
+    f.net.Step(3);
+    ASSERT_EQ(chatOf(0).messages.size(), 1u);
+    EXPECT_EQ(chatOf(0).messages.front().timer, -1);
+}
+
+}  // namespace
