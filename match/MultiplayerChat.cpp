@@ -92,7 +92,7 @@ void MultiplayerChat::LoadPictures() {
     if (!TerorText) TerorText = Picture(context(), "team_terorist");
 }
 
-const std::shared_ptr<sf::Texture>* MultiplayerChat::IconFor(std::string_view weapon) const {
+std::shared_ptr<sf::Texture>* MultiplayerChat::IconFor(std::string_view weapon) {
     for (const IconField& icon : kIcons)
         if (icon.weapon == weapon) return &(this->*icon.field);
     return nullptr;

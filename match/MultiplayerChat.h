@@ -67,7 +67,7 @@ public:
 
     // The weapon icon a kill line's tag names; null when the tag is unknown or the picture
     // is missing.
-    const std::shared_ptr<sf::Texture>* IconFor(std::string_view weapon) const;
+    std::shared_ptr<sf::Texture>* IconFor(std::string_view weapon);
 
     void Awake() override;
     void Start() override;

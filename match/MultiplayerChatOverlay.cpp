@@ -126,7 +126,7 @@ void MultiplayerChat::DrawKillLine(const ActionReport& r, int row, sf::Vec2 scre
     // The head-shot mark takes its room left of the right name, so the rest moves left.
     float shift = icon->headShot ? 30 : 0;
     HalfBox(sf::Rect(w - 90 - shift - 10 * (L + R), y, 600, 25));
-    const std::shared_ptr<sf::Texture>* picture = IconFor(icon->weapon);
+    std::shared_ptr<sf::Texture>* picture = IconFor(icon->weapon);
     if (picture && *picture)
         sf::GUI::DrawTexture(
             sf::Rect(w - 10.5f * R - 75 - (icon->headShot ? 32 : 0), iconY, 56, 28), *picture,

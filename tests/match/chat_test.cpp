@@ -8,9 +8,15 @@
 
 #include "core/GameSettings.h"
 #include "core/NetVocabulary.h"
+#include "match/ActionReport.h"
 #include "match/MultiplayerChat.h"
 #include "match/MultiplayerChatText.h"
+#include "match/RoomController.h"
+#include "platform/gui/Gui.h"
+#include "platform/gui/PointerFeed.h"
 #include "platform/gui/Utf8.h"
+#include "platform/render/Canvas2D.h"
+#include "platform/render/Texture.h"
 #include "tests/match/MatchFixture.h"
 
 using matchtest::MatchFixture;
@@ -193,6 +199,85 @@ TEST_F(ChatRoom, ExpiredLinesStayListedUntilPushedOut) {
     f.net.Step(3);
     ASSERT_EQ(chatOf(0).messages.size(), 1u);
     EXPECT_EQ(chatOf(0).messages.front().timer, -1);
+}
+
+}  // namespace
+
+namespace {
+
+// One client with a recording GUI on a 1000 x 461 screen, and named stand-ins for the pictures.
+struct OverlayFixture {
+    OverlayFixture() : f(1, net::ModeTdm) {
+        canvas.SetSize({1000, 461});
+        gui = &f.net[0].AddService<sf::Gui>(f.net[0], canvas, feed);
+        gui->SetRecording(true);
+        MultiplayerChat& mc = *f.rc(0).mc;
+        for (const char* weapon : {"AK47", "KNIFE", "C4"})
+            *mc.IconFor(weapon) = std::make_shared<sf::Texture>(weapon, 56, 28);
+        mc.HeadShot = std::make_shared<sf::Texture>("HeadShot", 30, 28);
+        f.rc(0).showScoreBoard = false;
+    }
+    std::vector<sf::RecordedControl> Drawn(sf::GuiControlKind kind) {
+        f.net.Step(2);
+        std::vector<sf::RecordedControl> out;
+        for (const sf::RecordedControl& c : gui->recorded())
+            if (c.kind == kind) out.push_back(c);
+        return out;
+    }
+    sf::Canvas2D canvas;
+    sf::PointerFeed feed;
+    MatchFixture f;
+    sf::Gui* gui = nullptr;
+};
+
+ActionReport KillLine(const std::string& middle) {
+    ActionReport r;
+    r.leftText = " killer ";
+    r.middleText = middle;
+    r.rightText = " victim ";
+    return r;
+}
+
+TEST(Overlay, KillFeedRowsShowTheirIconsAndAnUnknownTagLeavesItsRowEmpty) {
+    OverlayFixture o;
+    ASSERT_TRUE(o.f.ok());
+    o.f.rc(0).actionWeaponsReports = {KillLine("[AK47]Hd"), KillLine("[GLOCK]"),
+                                      KillLine("[KNIFE]"), KillLine("[C4]")};
+    GameSettings::Get().updateWeaponActionReports = true;
+    struct Seen {
+        std::string name;
+        float y;
+    };
+    std::vector<Seen> seen;
+    for (const sf::RecordedControl& c : o.Drawn(sf::GuiControlKind::Texture))
+        if (c.rect.y >= 45 && c.rect.y < 200) seen.push_back({c.caption, c.rect.y});
+    ASSERT_EQ(seen.size(), 4u);
+    // Row 0 with its head-shot mark, row 1 empty, rows 2 and 3 in their own places.
+    EXPECT_EQ(seen[0].name, "AK47");
+    EXPECT_EQ(seen[1].name, "HeadShot");
+    EXPECT_FLOAT_EQ(seen[0].y, 45.5f);
+    EXPECT_FLOAT_EQ(seen[1].y, 45.5f);
+    EXPECT_EQ(seen[2].name, "KNIFE");
+    EXPECT_FLOAT_EQ(seen[2].y, 95.5f);
+    EXPECT_EQ(seen[3].name, "C4");
+    EXPECT_FLOAT_EQ(seen[3].y, 120.5f);
+}
+
+TEST(Overlay, TheFreeForAllResultNamesAWinnerStillInTheRoom) {
+    OverlayFixture o;
+    ASSERT_TRUE(o.f.ok());
+    RoomController& rc = o.f.rc(0);
+    auto resultLabel = [&]() -> std::string {
+        rc.currentGameMode = net::ModeFfa;
+        rc.currentGameStatus = 3;
+        for (const sf::RecordedControl& c : o.Drawn(sf::GuiControlKind::Label))
+            if (c.caption.find("button8") != std::string::npos) return c.caption;
+        return "";
+    };
+    rc.winningPlayer = sf::PlayerRef{o.f.local(0).number};
+    EXPECT_EQ(resultLabel().rfind(o.f.local(0).nickname + " button80\n\n", 0), 0u);
+    rc.winningPlayer = sf::PlayerRef{o.f.local(0).number + 50};  // gone from the room
+    EXPECT_EQ(resultLabel().rfind("button82\n\n", 0), 0u);
 }
 
 }  // namespace
