@@ -1,7 +1,9 @@
 // Room and scene set-up shared by the match tests (see MatchFixture.h).
 #include "tests/match/MatchFixture.h"
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "bots/BotAi.h"
 #include "core/NetVocabulary.h"
@@ -31,8 +33,9 @@ int PointIndex(const std::string& list, sf::Vec3 position) {
 }
 
 MatchFixture::MatchFixture(int devices, const std::string& mode, PointCounts points,
-                           sf::ValueTable extra, bool enter)
-    : net(devices, sf::test::NetMode::Loopback,
+                           sf::ValueTable extra, bool enter, const std::string& relayExecutable)
+    : net(
+          devices, relayExecutable.empty() ? sf::test::NetMode::Loopback : sf::test::NetMode::Enet,
           [](sf::Context& context, int) {
               context.log.SetEcho(false);
               context.templates.Register("Player", [](sf::Context& c) {
@@ -46,13 +49,17 @@ MatchFixture::MatchFixture(int devices, const std::string& mode, PointCounts poi
                       n->AddComponent<BotAi>();
                       return n;
                   });
-          }),
+          },
+          relayExecutable),
       points_(points) {
     RegisterRoomControllerTemplate();
     // The relay has been up a while, as it has in play: a server time below 1 s would read
     // as a missing clock reference.
     net.StepSeconds(2);
-    if (!net.ConnectAll()) return;
+    // A relay process keeps the wall clock.
+    if (net.mode() == sf::test::NetMode::Enet)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    if (!net.ok() || !net.ConnectAll()) return;
     sf::RoomOptions options;
     options.maxPlayers = 10;
     options.customProperties = {{net::MapName, "Test"},
@@ -73,7 +80,9 @@ bool MatchFixture::Enter() {
         sf::ContextScope scope(net[i]);
         BuildScene(net[i]);
     }
-    ok_ = net.StepUntil([&] { return AllSetUp(); }, 60);
+    // Real sockets take a few more frames than the loopback.
+    ok_ = net.StepUntil([&] { return AllSetUp(); },
+                        net.mode() == sf::test::NetMode::Enet ? 3000 : 60);
     net.Step(3);
     return ok_;
 }

@@ -27,8 +27,10 @@ int PointIndex(const std::string& list, sf::Vec3 position);
 class MatchFixture {
 public:
     // Joins the room and, when `enter`, builds every scene and waits for the start-ups.
+    // With `relayExecutable` the clients talk ENet to a sitefall-relay process instead.
     MatchFixture(int devices, const std::string& mode, PointCounts points = {},
-                 sf::ValueTable extraRoomProperties = {}, bool enter = true);
+                 sf::ValueTable extraRoomProperties = {}, bool enter = true,
+                 const std::string& relayExecutable = "");
     // Builds every scene and waits until each controller has finished its start-up.
     bool Enter();
 

@@ -281,3 +281,40 @@ TEST(Overlay, TheFreeForAllResultNamesAWinnerStillInTheRoom) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ChatOverRelay, TwoClientsExchangeLinesThroughARelayProcess) {
+    MatchFixture f(2, net::ModeTdm, {}, {}, true, SITEFALL_RELAY_PATH);
+    ASSERT_TRUE(f.ok()) << f.net.error();
+    f.Join(0, TeamA);
+    f.Join(1, TeamA);
+    ASSERT_TRUE(f.net.StepUntil(
+        [&] { return f.rc(0).ourTeam == TeamA && f.rc(1).ourTeam == TeamA; }, 3000));
+    // Both sides' "Team" must have crossed before the sender check can pass.
+    f.net.Step(200);
+    struct Line {
+        int from;
+        const char* text;
+        bool team;
+    } lines[] = {{0, "مرحبا يا فريق", false}, {1, "Привет <i>всем</i>", true}};
+    for (const Line& l : lines) {
+        {
+            sf::ContextScope scope(f.net[l.from]);
+            f.rc(l.from).mc->SendChat(f.local(l.from).nickname, l.text, TeamA, l.team);
+        }
+        int to = 1 - l.from;
+        ASSERT_TRUE(f.net.StepUntil(
+            [&] {
+                const auto& m = f.rc(to).mc->messages;
+                return !m.empty() && m.front().senderName == f.local(l.from).nickname;
+            },
+            3000))
+            << l.text;
+    }
+    EXPECT_EQ(f.rc(0).mc->messages.front().text, "Привет всем");
+    EXPECT_EQ(f.rc(0).mc->messages.front().isTeamChat, "[T]");
+    EXPECT_EQ(f.rc(1).mc->messages.at(1).text, "مرحبا يا فريق");
+}
+
+}  // namespace
