@@ -34,6 +34,8 @@ struct GameOptions {
     float noticeSeconds = 0;
     // Holds the fire button from this frame on (scripted runs); below 0: never.
     int fireFromFrame = -1;
+    // Chat lines sent once in a team, a second apart (scripted runs).
+    std::vector<std::string> sayLines;
     // Turns the view toward the nearest enemy every frame (scripted runs).
     bool aimAtEnemy = false;
     // The local player plays itself, choosing with this seed.

@@ -96,6 +96,8 @@ int main(int argc, char** argv) {
     app.add_option("--fire-from", game.fireFromFrame,
                    "Hold the fire button from frame N on (scripted runs)")
         ->check(CLI::NonNegativeNumber);
+    app.add_option("--say", game.sayLines,
+                   "Send this chat line once in a team (repeatable; scripted runs)");
     app.add_flag("--aim-at-enemy", game.aimAtEnemy,
                  "Turn the view toward the nearest enemy every frame (scripted runs)");
     app.add_flag(
