@@ -3,6 +3,7 @@
 // room: sent, filtered by team, capped to the newest three and checked against their sender.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "platform/gui/Gui.h"
 #include "platform/gui/PointerFeed.h"
 #include "platform/gui/Utf8.h"
+#include "platform/input/ScriptedInput.h"
 #include "platform/render/Canvas2D.h"
 #include "platform/render/Texture.h"
 #include "tests/match/MatchFixture.h"
@@ -315,6 +317,49 @@ TEST(ChatOverRelay, TwoClientsExchangeLinesThroughARelayProcess) {
     EXPECT_EQ(f.rc(0).mc->messages.front().text, "Привет всем");
     EXPECT_EQ(f.rc(0).mc->messages.front().isTeamChat, "[T]");
     EXPECT_EQ(f.rc(1).mc->messages.at(1).text, "مرحبا يا فريق");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ChatKeys, TOpensTheLineToAllYTheTeamLineAndReturnSends) {
+    MatchFixture f(1, net::ModeTdm);
+    ASSERT_TRUE(f.ok());
+    auto source = std::make_unique<sf::ScriptedInput>();
+    sf::ScriptedInput* keys = source.get();
+    f.net[0].AddService<sf::Input>(std::move(source));
+    f.Join(0, TeamA);
+    ASSERT_TRUE(f.net.StepUntil([&] { return f.rc(0).ourTeam == TeamA; }));
+    MultiplayerChat& mc = *f.rc(0).mc;
+    auto press = [&](sf::Key key) {
+        keys->PressKey(key);
+        f.net.Step();
+        keys->ReleaseKey(key);
+        f.net.Step(2);
+    };
+    struct Case {
+        sf::Key key;
+        ChatState state;
+        const char* mark;
+    } cases[] = {{sf::Key::T, ChatState::Public, ""}, {sf::Key::Y, ChatState::Team, "[T]"}};
+    for (const Case& c : cases) {
+        press(c.key);
+        ASSERT_EQ(mc.chatState, c.state);
+        EXPECT_TRUE(keys->textInput) << "the keyboard is asked for";
+        press(c.key);  // typed into the open entry: nothing reopens
+        EXPECT_EQ(mc.chatState, c.state);
+        mc.chatInput = "gg";
+        keys->TypeText("\n");
+        f.net.Step(5);
+        EXPECT_EQ(mc.chatState, ChatState::None);
+        EXPECT_FALSE(keys->textInput);
+        ASSERT_FALSE(mc.messages.empty());
+        EXPECT_EQ(mc.messages.front().text, "gg");
+        EXPECT_EQ(mc.messages.front().isTeamChat, c.mark);
+        EXPECT_EQ(mc.chatInput, "");
+    }
+    EXPECT_EQ(mc.messages.size(), 2u);
 }
 
 }  // namespace
