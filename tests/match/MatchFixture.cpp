@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <memory>
 #include <thread>
 
 #include "bots/BotAi.h"
@@ -127,6 +128,13 @@ bool MatchFixture::AllSetUp() const {
 }  // namespace matchtest
 
 namespace matchtest {
+
+sf::ScriptedInput& MatchFixture::AddKeys(int i) {
+    auto source = std::make_unique<sf::ScriptedInput>();
+    sf::ScriptedInput& keys = *source;
+    net[i].AddService<sf::Input>(std::move(source));
+    return keys;
+}
 
 void MatchFixture::Join(int i, int team) {
     {

@@ -10,6 +10,7 @@
 #include "core/NetVocabulary.h"
 #include "match/RoomController.h"
 #include "platform/engine/Value.h"
+#include "platform/input/ScriptedInput.h"
 #include "platform/net/NetworkIdentity.h"
 #include "player/PlayerNetwork.h"
 #include "tests/harness/NetHarness.h"
@@ -40,6 +41,8 @@ public:
     sf::NetworkClient& client(int i) { return net.client(i); }
     const sf::NetPlayer& local(int i) { return *net.client(i).localPlayer(); }
 
+    // Gives device i an input service fed by the test's keys.
+    sf::ScriptedInput& AddKeys(int i);
     // Writes a player's properties from its own client and lets them arrive everywhere.
     void SetPlayer(int i, const sf::ValueTable& changes);
     // Every controller has finished its start-up.

@@ -326,9 +326,7 @@ namespace {
 TEST(ChatKeys, TOpensTheLineToAllYTheTeamLineAndReturnSends) {
     MatchFixture f(1, net::ModeTdm);
     ASSERT_TRUE(f.ok());
-    auto source = std::make_unique<sf::ScriptedInput>();
-    sf::ScriptedInput* keys = source.get();
-    f.net[0].AddService<sf::Input>(std::move(source));
+    sf::ScriptedInput* keys = &f.AddKeys(0);
     f.Join(0, TeamA);
     ASSERT_TRUE(f.net.StepUntil([&] { return f.rc(0).ourTeam == TeamA; }));
     MultiplayerChat& mc = *f.rc(0).mc;

@@ -228,9 +228,7 @@ TEST(Feeds, LinesFromPeersMustNameTheirSender) {
 TEST(RoomKeys, TabTogglesTheScoreboardAndTheBuyKeyOpensTheMenuOnlyInTheBuyTime) {
     MatchFixture f(1, net::ModeNormal);
     ASSERT_TRUE(f.ok());
-    auto source = std::make_unique<sf::ScriptedInput>();
-    sf::ScriptedInput* keys = source.get();
-    f.net[0].AddService<sf::Input>(std::move(source));
+    sf::ScriptedInput* keys = &f.AddKeys(0);
     RoomController& rc = f.rc(0);
     auto press = [&](sf::Key key) {
         keys->PressKey(key);
