@@ -361,3 +361,33 @@ TEST(ChatKeys, TOpensTheLineToAllYTheTeamLineAndReturnSends) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Overlay, ATeamWinIsAnnouncedOnceAndTheDefuseNoticeForItsFiveSeconds) {
+    OverlayFixture o;
+    ASSERT_TRUE(o.f.ok());
+    RoomController& rc = o.f.rc(0);
+    rc.currentGameMode = net::ModeTdm;
+    rc.currentGameStatus = 2;
+    o.f.net.Step(2);
+    EXPECT_EQ(rc.lastAnnouncement, rc.tWin);
+    EXPECT_EQ(rc.SoundBas, 1);
+    rc.lastAnnouncement.clear();
+    o.f.net.Step(10);
+    EXPECT_EQ(rc.lastAnnouncement, "") << "announced again";
+
+    // The notice counts frames, not GUI passes: it is up after 4.5 s and gone after 5.
+    GameSettings& gs = GameSettings::Get();
+    rc.currentGameStatus = 0;
+    gs.Diffuse = true;
+    o.f.net.StepSeconds(4.5f);
+    EXPECT_TRUE(gs.Diffuse);
+    EXPECT_NE(o.gui->FindControl("button108", sf::GuiControlKind::Box), nullptr);
+    EXPECT_EQ(rc.lastAnnouncement, rc.Diffuse);
+    o.f.net.StepSeconds(0.6f);
+    EXPECT_FALSE(gs.Diffuse);
+    EXPECT_EQ(o.gui->FindControl("button108", sf::GuiControlKind::Box), nullptr);
+}
+
+}  // namespace
