@@ -391,3 +391,29 @@ TEST(Overlay, ATeamWinIsAnnouncedOnceAndTheDefuseNoticeForItsFiveSeconds) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Overlay, TheCameraButtonShowsWithoutAPlayerAndStepsThroughTheFollowList) {
+    OverlayFixture o;
+    ASSERT_TRUE(o.f.ok());
+    RoomController& rc = o.f.rc(0);
+    o.f.net.Step(2);
+    const sf::RecordedControl* button = o.gui->FindControl("CAMERA");
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(button->enabled) << "nobody to follow";
+    sf::Node* first = o.f.net[0].world.CreateNode("First");
+    sf::Node* second = o.f.net[0].world.CreateNode("Second");
+    rc.FollowCamAll = {first, second};
+    rc.WFollowCam = 1;
+    o.f.net.Step(2);
+    button = o.gui->FindControl("CAMERA");
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->enabled);
+    rc.FollowCamAll = {first, second};
+    o.feed.Tap(button->rect.center());
+    o.f.net.Step(3);
+    EXPECT_EQ(rc.WFollowCam, 0) << "past the last entry, back to the first";
+}
+
+}  // namespace
