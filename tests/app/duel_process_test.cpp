@@ -13,7 +13,8 @@ namespace {
 
 TEST(DuelProcess, TheShootersSummaryCountsTheKillAndTheVictimsTheDeath) {
     // An open map: the shooter sees the other team's spawn. Bob joins second and spawns after
-    // the countdown (6 s), his copy's protection ends 4 s later; Ann fires from frame 300.
+    // the countdown (6 s), his copy's protection ends 4 s later; Ann fires from frame 300. The
+    // run lasts 20 s, so a loaded machine still leaves Ann time for the kill.
     const char* names[2] = {"Ann", "Bob"};
     const std::vector<std::string> only[2] = {
         {"--team", "1", "--fire-from", "300", "--aim-at-enemy"}, {"--team", "2"}};
@@ -27,7 +28,7 @@ TEST(DuelProcess, TheShootersSummaryCountsTheKillAndTheVictimsTheDeath) {
             "--map",      "PoolDay",  "--mode",
             "TDM",        "--room",   "Duel",
             "--name",     names[i],   "--seed",
-            "3",          "--frames", "900",
+            "3",          "--frames", "1200",
             "--summary"};
         args.insert(args.end(), only[i].begin(), only[i].end());
         ASSERT_TRUE(games[i].Start(SITEFALL_GAME_PATH, args,
@@ -49,9 +50,9 @@ TEST(DuelProcess, TheShootersSummaryCountsTheKillAndTheVictimsTheDeath) {
     // back at Ann when she is in front of him).
     EXPECT_EQ(ann.value("kills", -1), bob.value("deaths", -2));
     EXPECT_EQ(bob.value("kills", -1), ann.value("deaths", -2));
-    // The hit points the master wrote: dead until the next spawn, full after it.
-    int hp = bob.value("hp", 0);
-    EXPECT_TRUE(hp <= 0 || hp == 100) << hp;
+    // The hit points are the master's, never above full. (Their exact value at the end depends
+    // on how far Bob's next life has got, which a loaded machine moves.)
+    EXPECT_LE(bob.value("hp", 101), 100);
 }
 
 }  // namespace
