@@ -1,8 +1,6 @@
 // The planted bomb's set-up, countdown, beeps, explosion and defuse (see C4.h).
 #include "weapons/C4.h"
 
-#include <set>
-
 #include "core/GameSettings.h"
 #include "core/NetVocabulary.h"
 #include "platform/audio/AudioSource.h"
@@ -13,9 +11,9 @@
 #include "platform/net/NetworkClient.h"
 #include "platform/net/NetworkIdentity.h"
 #include "platform/physics/Collider.h"
-#include "platform/physics/Physics.h"
 #include "platform/render/Light.h"
 #include "player/PlayerNetwork.h"
+#include "weapons/ExplosionZone.h"
 #include "weapons/WeaponSounds.h"
 
 namespace {
@@ -184,29 +182,14 @@ void C4::Explode(const sf::CallInfo& call) {
     if (sf::Node* effect = context().templates.Instantiate(particleEffect, at, node()->rotation()))
         context().world.Destroy(effect, kEffectSeconds);
 
-    ArroundNear.clear();
-    Arround.clear();
-    for (sf::Collider* c : sf::Physics::OverlapSphere(at, kNearRadius))
-        ArroundNear.push_back(c);
-    for (sf::Collider* c : sf::Physics::OverlapSphere(at, kFarRadius))
-        Arround.push_back(c);
-    // One hit per zone for each player or bot, whichever of its colliders lie in the zone.
-    auto hitZone = [&](const std::vector<sf::Ref<sf::Collider>>& zone, bool near) {
-        std::set<const sf::Object*> done;
-        for (const sf::Ref<sf::Collider>& ref : zone) {
-            sf::Collider* c = ref.Get();
-            if (!c) continue;
-            sf::Node& n = *c->node();
-            if (PlayerNetwork* player = n.GetComponentInParent<PlayerNetwork>()) {
-                if (!done.insert(player).second) continue;
-                near ? AreaOfEffectDamage(*player) : AreaOfEffectLongDamage(*player);
-            } else if (IsBot(n) && done.insert(&n).second) {
-                near ? AreaOfEffectDamageAI(n) : AreaOfEffectLongDamageAI(n);
-            }
-        }
-    };
-    hitZone(ArroundNear, true);
-    hitZone(Arround, false);
+    ArroundNear = CollidersWithin(at, kNearRadius);
+    Arround = CollidersWithin(at, kFarRadius);
+    ForEachVictim(
+        ArroundNear, IsBot, [&](PlayerNetwork& p) { AreaOfEffectDamage(p); },
+        [&](sf::Node& bot) { AreaOfEffectDamageAI(bot); });
+    ForEachVictim(
+        Arround, IsBot, [&](PlayerNetwork& p) { AreaOfEffectLongDamage(p); },
+        [&](sf::Node& bot) { AreaOfEffectLongDamageAI(bot); });
     // Gone in any case, so that the next round's bomb is the only one with its id.
     context().world.Destroy(node(), kRemoveAfterExplosion);
 
@@ -255,4 +238,3 @@ void C4::KeepYawOnly() {
     sf::Vec3 e = node()->rotation().eulerAngles();
     node()->SetRotation(sf::Quat::Euler(0, e.y, 0));
 }
-

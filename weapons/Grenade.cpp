@@ -1,8 +1,6 @@
 // The thrown grenade's fuse, explosion and zones (see Grenade.h).
 #include "weapons/Grenade.h"
 
-#include <set>
-
 #include "core/GameSettings.h"
 #include "core/NetVocabulary.h"
 #include "platform/engine/Context.h"
@@ -15,6 +13,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Image.h"
 #include "player/PlayerNetwork.h"
+#include "weapons/ExplosionZone.h"
 #include "weapons/GrenadeTemplates.h"
 
 namespace {
@@ -68,29 +67,15 @@ void Grenade::Explode() {
             context().world.Destroy(effect, kEffectSeconds);
         if (sf::Rigidbody* body = rb.Get()) body->Stop();
 
-        ArroundNear.clear();
-        Arround.clear();
-        for (sf::Collider* c : sf::Physics::OverlapSphere(at, kNearRadius))
-            ArroundNear.push_back(c);
-        for (sf::Collider* c : sf::Physics::OverlapSphere(at, kFarRadius))
-            Arround.push_back(c);
-        // One hit per zone for each player or bot, whichever of its colliders lie in it.
-        auto hitZone = [&](const std::vector<sf::Ref<sf::Collider>>& zone, bool near) {
-            std::set<const sf::Object*> done;
-            for (const sf::Ref<sf::Collider>& ref : zone) {
-                sf::Collider* c = ref.Get();
-                if (!c) continue;
-                sf::Node& n = *c->node();
-                if (PlayerNetwork* player = n.GetComponentInParent<PlayerNetwork>()) {
-                    if (!done.insert(player).second) continue;
-                    near ? AreaOfEffectDamage(*player) : AreaOfEffectLongDamage(*player);
-                } else if (int team = BotTeam(n); team != 0 && done.insert(&n).second) {
-                    DamageBot(n, team, near ? kBotNearDamage : kBotFarDamage);
-                }
-            }
-        };
-        hitZone(ArroundNear, true);
-        hitZone(Arround, false);
+        ArroundNear = CollidersWithin(at, kNearRadius);
+        Arround = CollidersWithin(at, kFarRadius);
+        auto isBot = [](const sf::Node& n) { return BotTeam(n) != 0; };
+        ForEachVictim(
+            ArroundNear, isBot, [&](PlayerNetwork& p) { AreaOfEffectDamage(p); },
+            [&](sf::Node& bot) { DamageBot(bot, BotTeam(bot), kBotNearDamage); });
+        ForEachVictim(
+            Arround, isBot, [&](PlayerNetwork& p) { AreaOfEffectLongDamage(p); },
+            [&](sf::Node& bot) { DamageBot(bot, BotTeam(bot), kBotFarDamage); });
         // Removed whether or not anything was near: a grenade alone in the air would
         // otherwise go off again and again.
         context().world.Destroy(node(), kRemoveAfter);
