@@ -1,6 +1,8 @@
 // The game's start-up and frame loop (see AppRunner.h).
 #include "app/AppRunner.h"
 
+#include "app/FrameShot.h"
+
 #include "platform/engine/FramePacer.h"
 
 #include <chrono>
@@ -147,18 +149,9 @@ int AppRunner::Run(const std::function<void(Context&)>& setup) {
     }
     if (!shot) return 0;
 
-    int w = 0, h = 0;
-    std::vector<uint8_t> rgba;
-    Renderer* renderer = ctx.GetService<Renderer>();
-    if (!renderer || !renderer->backend().ReadPixels(w, h, rgba)) {
-        ctx.log.Error("Screenshot failed: the renderer keeps no pixels");
-        return 1;
-    }
-    std::string png = EncodePng(w, h, rgba);
-    std::ofstream file(options_.screenshotPath, std::ios::binary | std::ios::trunc);
-    file.write(png.data(), static_cast<std::streamsize>(png.size()));
-    if (png.empty() || !file) {
-        ctx.log.Error("Screenshot not written to " + options_.screenshotPath);
+    std::string error;
+    if (!WriteFrameShot(ctx, options_.screenshotPath, &error)) {
+        ctx.log.Error("Screenshot failed: " + error);
         return 1;
     }
     ctx.log.Info("Screenshot of frame " + std::to_string(ctx.time.frameCount()) + " written to " +

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/AppRunner.h"
+#include "app/FrameShot.h"
 #include "app/GameSession.h"
 #include "core/GameSettings.h"
 #include "lobby/ConnectMenu.h"
@@ -160,14 +161,11 @@ private:
     }
     // The picture of the last frame drawn.
     void Shot(const std::string& name) {
-        auto* renderer = context().GetService<sf::Renderer>();
-        int w = 0, h = 0;
-        std::vector<uint8_t> rgba;
-        if (!renderer || !renderer->backend().ReadPixels(w, h, rgba)) return;
-        std::string png = sf::EncodePng(w, h, rgba);
-        std::ofstream(shots + "/" + name, std::ios::binary)
-            .write(png.data(), static_cast<long>(png.size()));
-        log().Info("tour: wrote " + shots + "/" + name);
+        std::string error;
+        if (sf::WriteFrameShot(context(), shots + "/" + name, &error))
+            log().Info("tour: wrote " + shots + "/" + name);
+        else
+            log().Error("tour: " + name + ": " + error);
     }
 };
 

@@ -1,7 +1,8 @@
 # The game: the reusable start-up and frame loop (sitefall_app), the match start-up around it
 # (sitefall_game) and the executable.
 add_library(sitefall_app STATIC
-  ${CMAKE_CURRENT_SOURCE_DIR}/AppRunner.cpp ${CMAKE_CURRENT_SOURCE_DIR}/DemoScene.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/AppRunner.cpp ${CMAKE_CURRENT_SOURCE_DIR}/DemoScene.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/FrameShot.cpp)
 target_include_directories(sitefall_app PUBLIC ${PROJECT_SOURCE_DIR})
 target_compile_options(sitefall_app PRIVATE ${SITEFALL_WARNINGS})
 target_link_libraries(sitefall_app PUBLIC sitefall_engine sitefall_render sitefall_input
