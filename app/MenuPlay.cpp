@@ -13,7 +13,7 @@
 
 namespace sf::app {
 
-void PlayFromMenu(Context& ctx) {
+bool PlayFromMenu(Context& ctx) {
     ClearMenuPlayFailure(ctx);
     DirectMatchOptions options;
     auto name = CleanPlayerName(ctx.prefs.GetString(std::string(stored::PlayerName)));
@@ -24,13 +24,14 @@ void PlayFromMenu(Context& ctx) {
     if (lobby && lobby->menuWindows && earlier.empty()) {
         // The menu scene's lobby: its windows (quick play, create, browse) take it from here.
         lobby->Play();
-        return;
+        return true;
     }
     // A start of an earlier Play (and the lobby it made, when that one failed) is done with.
     for (DirectMatchStart* old : earlier)
         ctx.world.Destroy(old->node());
     if (lobby) ctx.world.Destroy(lobby->node());
     StartDirectMatch(ctx, options);
+    return false;
 }
 
 std::string MenuPlayFailure(Context&) {

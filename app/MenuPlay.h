@@ -11,7 +11,8 @@ class Context;
 
 namespace sf::app {
 
-void PlayFromMenu(Context& ctx);
+// True when the lobby's own windows took over (they show their own progress).
+bool PlayFromMenu(Context& ctx);
 // Why the last Play did not reach a match; empty while it is on its way or when it did.
 std::string MenuPlayFailure(Context& ctx);
 // Forgets the last failure once the menu has shown it.

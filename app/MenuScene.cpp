@@ -103,8 +103,8 @@ void MainMenuScreen::Open(Window window) {
 }
 
 void MainMenuScreen::Play() {
-    if (Node* c = connecting.Get()) c->SetActive(true);
-    PlayFromMenu(context());
+    bool lobbyWindows = PlayFromMenu(context());
+    if (Node* c = connecting.Get()) c->SetActive(!lobbyWindows);
 }
 
 void MainMenuScreen::Update() {

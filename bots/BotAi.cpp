@@ -178,13 +178,14 @@ void BotAi::SetUp() {
         const TextTable* texts = Texts(context());
         auto text = [&](const char* key) { return texts ? texts->Text(key) : std::string(key); };
         const std::string teamName = team == 2 ? gs.teamBName : gs.teamAName;
+        // Padded like a player's nickname: the texts follow the name without a space.
+        const std::string padded = " " + node()->name + " ";
         room->CallMethod(net::PostActivityRemote,
-                         {{sf::Value(" " + node()->name + text("button65")), sf::Value(""),
+                         {{sf::Value(padded + text("button65")), sf::Value(""), sf::Value(""),
+                           sf::Value(int32_t(team)), sf::Value(int32_t(team))}});
+        room->CallMethod(net::PostActivityRemote,
+                         {{sf::Value(padded + text("button73") + " " + teamName), sf::Value(""),
                            sf::Value(""), sf::Value(int32_t(team)), sf::Value(int32_t(team))}});
-        room->CallMethod(
-            net::PostActivityRemote,
-            {{sf::Value(" " + node()->name + text("button73") + teamName), sf::Value(""),
-              sf::Value(""), sf::Value(int32_t(team)), sf::Value(int32_t(team))}});
     }
 
     PickWaypoint();

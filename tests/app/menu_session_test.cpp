@@ -97,6 +97,8 @@ TEST(MenuSession, FromTheSplashThroughTheMenuIntoAMatch) {
     ConnectMenu* lobby = ConnectMenu::Instance();
     ASSERT_NE(lobby, nullptr);
     EXPECT_EQ(lobby->currentWindow, CurrentWindow::PlayAfter);
+    ASSERT_NE(screen->connecting.Get(), nullptr);
+    EXPECT_FALSE(screen->connecting->activeSelf()) << "the lobby's windows show their own progress";
     lobby->SearchRoomFinder();
     ASSERT_TRUE(h.StepUntil([&] { return session.Summary(c).spawned; }, 60 * 30))
         << session.Summary(c).ToJson();

@@ -404,8 +404,8 @@ TEST(BotNames, AStartingBotAnnouncesItselfAndItsTeamUnderItsSharedName) {
     const std::string& name = bot->node()->name;
     ASSERT_EQ(room->lines.size(), 2u);
     // The name is the creator's pick, in place before the bot's first frame.
-    EXPECT_EQ(room->lines[0], " " + name + "<button65>#2");
-    EXPECT_EQ(room->lines[1], " " + name + "<button73>Terorist#2");
+    EXPECT_EQ(room->lines[0], " " + name + " <button65>#2");
+    EXPECT_EQ(room->lines[1], " " + name + " <button73> Terorist#2");
     EXPECT_EQ(name.rfind("Bot", 0), 0u);
 }
 

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "lobby/ConnectMenu.h"
 #include "lobby/ConnectingImage.h"
 #include "lobby/MenuButtons.h"
 #include "lobby/PlayerNameRules.h"
@@ -286,6 +287,28 @@ TEST_F(ProfileTest, ClosingOnAFirstStartStoresTheProvisionalProfile) {
     EXPECT_EQ(ctx->prefs.GetString("PlayerName"), profile->playerName);
     EXPECT_TRUE(ctx->prefs.HasKey("SelectedLanguages") && ctx->prefs.HasKey("SelectedFrom"));
     EXPECT_EQ(ctx->prefs.GetInt("SelectedLanguages", -1), 0);
+}
+
+// The menu's badge and the name the lobby takes into a room are one provisional name, whichever
+// of the two windows is made first.
+TEST_F(ProfileTest, TheLobbyAndTheProfileShareOneProvisionalName) {
+    for (bool lobbyFirst : {true, false}) {
+        SCOPED_TRACE(lobbyFirst ? "lobby first" : "profile first");
+        ConnectMenu* lobby = nullptr;
+        auto makeLobby = [&] {
+            lobby = ctx->world.CreateNode("ConnectMenu")->AddComponent<ConnectMenu>();
+        };
+        if (lobbyFirst) makeLobby();
+        Make();
+        if (!lobbyFirst) makeLobby();
+        ASSERT_TRUE(lobby);
+        EXPECT_EQ(profile->playerName.rfind("Gamer", 0), 0u) << profile->playerName;
+        EXPECT_EQ(lobby->playerName, profile->playerName);
+        ctx->world.Destroy(lobby->node());
+        ctx->world.Destroy(profile->node());
+        ctx->world.Destroy(field->node());
+        runner->Step(0.05f);
+    }
 }
 
 TEST_F(ProfileTest, SavingNeedsAUsableNameAndStepsStoreAtOnce) {
