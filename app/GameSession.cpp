@@ -196,6 +196,7 @@ bool GameSession::Begin(Context& context, GameOptions options) {
     AddUi(context);
     directStart_ = options.directStart;
     touch_ = options.touch;
+    autopilot_ = options.autopilot;
     if (!directStart_) {
         startScenes_.remoteRelay = !options.server.empty();
         startScenes_.menuWindow = options.menuWindow;
@@ -255,10 +256,12 @@ void GameSession::SceneLoaded(int buildIndex) {
     if (audio) audio->StopMusic();
     if (!controls) AddDesktopControls(context, -1, touch_);
     if (!context.world.FindComponent<DirectMatchStart>()) {
-        // Entered through the lobby's windows: until the scoreboard offers the teams, the player
-        // joins the one with fewer players. It goes with the match scene.
+        // Entered through the lobby's windows: the player picks a team in the scoreboard, which
+        // is open at room entry; the autopilot takes the team with fewer players. It goes with
+        // the match scene.
         Node* join = context.world.CreateNode("TeamJoin");
-        join->AddComponent<DirectMatchStart>()->options.team = 0;
+        join->AddComponent<DirectMatchStart>()->options.team =
+            autopilot_ ? 0 : DirectMatchOptions::kTeamOfChoice;
     }
 }
 

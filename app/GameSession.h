@@ -135,6 +135,7 @@ private:
     sf::Ref<DirectMatchStart> start_;
     bool directStart_ = true;
     bool touch_ = false;
+    bool autopilot_ = false;
     StartSceneSettings startScenes_;
     std::chrono::steady_clock::time_point launched_;
     bool menuTimed_ = false;

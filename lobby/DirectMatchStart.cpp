@@ -23,7 +23,7 @@ int KillLimitOfMode(const std::string& gameMode) {
 void DirectMatchStart::Update() {
     RoomController* rc = GameSettings::Get().rc.Get();
     if (!rc || !rc->doneSetup) return;
-    if (!joinedTeam) {
+    if (!joinedTeam && options.team != DirectMatchOptions::kTeamOfChoice) {
         joinedTeam = true;
         // The room's mode decides: joining an existing room, our own mode only named the room
         // we would have created.

@@ -17,7 +17,9 @@ struct DirectMatchOptions {
     std::string mapName = "Dust2";
     std::string gameMode = "NORMAL";
     // 1 or 2, or 0 for the team with fewer players; free-for-all always plays in team 1. The
-    // mode of a room that exists already is the room's, whatever this says.
+    // mode of a room that exists already is the room's, whatever this says. kTeamOfChoice
+    // joins nothing: the player picks a team in the scoreboard.
+    static constexpr int kTeamOfChoice = -1;
     int team = 1;
 };
 

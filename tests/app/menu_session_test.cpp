@@ -9,10 +9,14 @@
 #include "app/GameSession.h"
 #include "app/MenuScene.h"
 #include "content/src/ContentScenes.h"
+#include "core/GameSettings.h"
+#include "core/NetVocabulary.h"
 #include "hud/DesktopControls.h"
 #include "lobby/ConnectMenu.h"
 #include "lobby/MenuButtons.h"
 #include "lobby/ProfileWindow.h"
+#include "match/RoomController.h"
+#include "match/Scoreboard.h"
 #include "platform/engine/Context.h"
 #include "platform/engine/Node.h"
 #include "platform/input/Input.h"
@@ -100,6 +104,20 @@ TEST(MenuSession, FromTheSplashThroughTheMenuIntoAMatch) {
     ASSERT_NE(screen->connecting.Get(), nullptr);
     EXPECT_FALSE(screen->connecting->activeSelf()) << "the lobby's windows show their own progress";
     lobby->SearchRoomFinder();
+    // A newcomer from the lobby starts in the scoreboard's team choice, in no team.
+    RoomController* rc = nullptr;
+    ASSERT_TRUE(h.StepUntil(
+        [&] {
+            rc = GameSettings::Get().rc.Get();
+            return rc && rc->doneSetup && rc->sb;
+        },
+        60 * 30));
+    h.Step(10);
+    EXPECT_TRUE(rc->showScoreBoard);
+    EXPECT_EQ(rc->sb->ShowFirst, 0);
+    EXPECT_FALSE(session.Summary(c).spawned) << "nobody spawns before choosing a team";
+    EXPECT_EQ(session.Summary(c).team, TeamNone);
+    rc->sb->ChooseTeam(TeamA);
     ASSERT_TRUE(h.StepUntil([&] { return session.Summary(c).spawned; }, 60 * 30))
         << session.Summary(c).ToJson();
     app::MatchSummary s = session.Summary(c);
@@ -107,7 +125,7 @@ TEST(MenuSession, FromTheSplashThroughTheMenuIntoAMatch) {
     const auto& maps = content::MatchMapNames();
     EXPECT_NE(std::find(maps.begin(), maps.end(), s.scene), maps.end()) << s.scene;
     EXPECT_EQ(s.players, std::vector<std::string>{"Ann"});
-    EXPECT_EQ(s.team, 1) << "alone, the team with fewer players is the first";
+    EXPECT_EQ(s.team, TeamA);
     EXPECT_NE(c.world.FindComponent<DesktopControls>(), nullptr);
     EXPECT_FALSE(AudioManager::instance()->musicRunning()) << "no menu music in a match";
 }
