@@ -134,6 +134,9 @@ struct GameSettings {
     std::string currentGameMode;
     bool menuOpened = false;
     std::string errorText;
+    // The made-up "Gamer" name of a player who has not chosen one yet: one for the whole run,
+    // shared by the menu's badge and the lobby, never stored.
+    std::string provisionalPlayerName;
 
     // --- teams, colours and input defaults ---
     std::string teamAName = "Counter";

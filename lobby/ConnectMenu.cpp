@@ -1,7 +1,6 @@
 // The lobby's start-up, per-frame work, failure handling, join-or-create and the hand-over to
 // the match (see ConnectMenu.h).
 #include "lobby/ConnectMenu.h"
-#include "lobby/ProfileWindow.h"
 
 #include <algorithm>
 #include <string_view>
@@ -11,7 +10,7 @@
 #include "core/Props.h"
 #include "hud/RoomUI.h"
 #include "lobby/PanelRefs.h"
-#include "lobby/ProfileWindow.h"
+#include "lobby/PlayerNameRules.h"
 #include "lobby/UniqueNickname.h"
 #include "lobby/UtcClock.h"
 #include "match/RoomController.h"
@@ -88,12 +87,7 @@ void ConnectMenu::ApplyPlayerName() {
     if (prefs.HasKey(playerNamePrefsName)) {
         playerName = prefs.GetString(playerNamePrefsName);
     } else if (playerName.empty()) {
-        // The profile window may have made the provisional name already: the menu's badge and
-        // the name in the room must be the same one.
-        ProfileWindow* profile = context().world.FindComponent<ProfileWindow>();
-        playerName = profile && !profile->playerName.empty()
-                         ? profile->playerName
-                         : "Gamer" + std::to_string(NameRandom().Range(11111, 99999));
+        playerName = ProvisionalPlayerName(NameRandom());
         tmpPlayerName = playerName;
     }
 }

@@ -1,6 +1,9 @@
 // Player name rules (see PlayerNameRules.h).
 #include "lobby/PlayerNameRules.h"
 
+#include "core/GameSettings.h"
+#include "platform/engine/Random.h"
+
 namespace {
 
 bool IsSpace(unsigned char c) {
@@ -35,4 +38,10 @@ std::optional<std::string> CleanPlayerName(std::string_view typed, std::string* 
     if (codePoints > kMaxPlayerNameCodePoints)
         return Refuse(why, "the name is longer than 13 characters");
     return std::string(name);
+}
+
+std::string ProvisionalPlayerName(sf::Random& random) {
+    std::string& name = GameSettings::Get().provisionalPlayerName;
+    if (name.empty()) name = "Gamer" + std::to_string(random.Range(11111, 99999));
+    return name;
 }

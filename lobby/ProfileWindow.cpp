@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "core/GameSettings.h"
-#include "lobby/ConnectMenu.h"
 #include "lobby/PlayerNameRules.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Context.h"
@@ -26,10 +25,8 @@ void ProfileWindow::Awake() {
     sf::KeyValueStore& prefs = context().prefs;
     if (auto name = CleanPlayerName(prefs.GetString(kPlayerName)))
         playerName = *name;
-    else if (ConnectMenu* lobby = ConnectMenu::Instance(); lobby && !lobby->playerName.empty())
-        playerName = lobby->playerName;  // one provisional name, whichever window made it
     else if (playerName.empty())
-        playerName = "Gamer" + std::to_string(random().Range(11111, 99999));
+        playerName = ProvisionalPlayerName(random());
     tmpPlayerName = playerName;
     selectedLanguages = prefs.GetInt(kLanguages, 0);
     if (selectedLanguages < 0 || selectedLanguages >= kLanguageCount) selectedLanguages = 0;

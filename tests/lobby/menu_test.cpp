@@ -290,8 +290,9 @@ TEST_F(ProfileTest, ClosingOnAFirstStartStoresTheProvisionalProfile) {
 }
 
 // The menu's badge and the name the lobby takes into a room are one provisional name, whichever
-// of the two windows is made first.
+// of the two windows is made first, and the menu made again after a match shows it still.
 TEST_F(ProfileTest, TheLobbyAndTheProfileShareOneProvisionalName) {
+    std::string first;
     for (bool lobbyFirst : {true, false}) {
         SCOPED_TRACE(lobbyFirst ? "lobby first" : "profile first");
         ConnectMenu* lobby = nullptr;
@@ -304,6 +305,9 @@ TEST_F(ProfileTest, TheLobbyAndTheProfileShareOneProvisionalName) {
         ASSERT_TRUE(lobby);
         EXPECT_EQ(profile->playerName.rfind("Gamer", 0), 0u) << profile->playerName;
         EXPECT_EQ(lobby->playerName, profile->playerName);
+        if (first.empty()) first = profile->playerName;
+        EXPECT_EQ(profile->playerName, first);
+        EXPECT_FALSE(ctx->prefs.HasKey("PlayerName"));
         ctx->world.Destroy(lobby->node());
         ctx->world.Destroy(profile->node());
         ctx->world.Destroy(field->node());
