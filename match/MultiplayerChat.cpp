@@ -139,7 +139,10 @@ void MultiplayerChat::SendChat(const std::string& ourName, const std::string& te
     if (!chat::HasText(text)) return;
     auto* net = context().GetService<sf::NetworkClient>();
     if (!net) return;
-    net->Rpc(net::RoomControllerViewId, net::SendChatRemote, sf::RpcTarget::All,
+    // A team line travels only to the team: the relay hands it to the players whose "Team"
+    // is the sender's, and the receivers still check it (SendChatRemote).
+    net->Rpc(net::RoomControllerViewId, net::SendChatRemote,
+             isTeamChat ? sf::RpcTarget::Team : sf::RpcTarget::All,
              {ourName, chat::CleanPeerText(text, chat::kMaxTextLetters), team, isTeamChat});
 }
 

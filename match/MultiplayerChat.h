@@ -1,8 +1,8 @@
-// The in-match chat and overlay. Chat lines typed in the entry go to every client as
-// SendChatRemote; each client keeps the newest few and shows them for 25 s. The GUI pass draws
-// the overlay: the spectator "CAMERA" button, the bomb round's centre notices, the notice and
-// kill feeds with weapon icons, the chat lines and entry, the scoreboard button and the round
-// and match results.
+// The in-match chat and overlay. Chat lines typed in the entry go to every client (team lines
+// to the sender's team) as SendChatRemote; each client keeps the newest few and shows them for
+// 25 s. The GUI pass draws the overlay: the spectator "CAMERA" button, the bomb round's centre
+// notices, the notice and kill feeds with weapon icons, the chat lines and entry, the
+// scoreboard button and the round and match results.
 #pragma once
 
 #include <memory>

@@ -143,11 +143,12 @@ protected:
         f.net.Step(5);
     }
     // A remote call as a cheating client could send it.
-    void SendRaw(int i, const std::string& name, const std::string& text, int team) {
+    void SendRaw(int i, const std::string& name, const std::string& text, int team,
+                 bool teamLine = false) {
         {
             sf::ContextScope scope(f.net[i]);
             f.client(i).Rpc(net::RoomControllerViewId, net::SendChatRemote, sf::RpcTarget::Others,
-                            {name, text, team, false});
+                            {name, text, team, teamLine});
         }
         f.net.Step(5);
     }
@@ -177,11 +178,30 @@ TEST_F(ChatRoom, LinesReachBothClientsNewestFirstAndOnlyThreeStay) {
     EXPECT_EQ(chatOf(0).messages.front().senderTeamColor, GameSettings::Get().teamBColor);
 }
 
+// Counts the chat calls that reach a client, whatever the chat then makes of them.
+class ChatCallCounter : public sf::Component {
+public:
+    ChatCallCounter() {
+        Method(net::SendChatRemote, [this](const sf::CallInfo&) { ++calls; });
+    }
+    int calls = 0;
+};
+
 TEST_F(ChatRoom, TeamLinesStayInTheSendersTeam) {
+    auto* arrived = f.rc(0).node()->AddComponent<ChatCallCounter>();
     Send(1, "rush B", true);
     ASSERT_EQ(chatOf(1).messages.size(), 1u);
     EXPECT_EQ(chatOf(1).messages.front().isTeamChat, "[T]");
     EXPECT_TRUE(chatOf(0).messages.empty());
+    EXPECT_EQ(arrived->calls, 0) << "the other team's client is never sent the team line";
+    Send(1, "gl hf");
+    EXPECT_EQ(arrived->calls, 1);
+    EXPECT_EQ(texts(0), std::vector<std::string>{"gl hf"});
+
+    // Sent round the relay's team rule, a team line still is not shown to the other team.
+    SendRaw(1, f.local(1).nickname, "B long", TeamB, true);
+    EXPECT_EQ(arrived->calls, 2);
+    EXPECT_EQ(texts(0), std::vector<std::string>{"gl hf"});
 }
 
 TEST_F(ChatRoom, ForgedLinesAreDropped) {
