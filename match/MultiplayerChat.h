@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "match/MultiplayerChatText.h"
 #include "platform/engine/CallInfo.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
@@ -64,6 +65,9 @@ public:
     void SendChatRemote(std::string senderName, std::string text, int senderTeam, bool isTeamChat);
     // The entry's text is emptied at the end of the frame.
     sf::Routine ClearChat();
+
+    // The result screen the match's mode and status show now (None while a round runs).
+    chat::ResultScreen CurrentResult() const;
 
     // The weapon icon a kill line's tag names; null when the tag is unknown or the picture
     // is missing.
