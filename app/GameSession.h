@@ -36,6 +36,10 @@ struct GameOptions {
     int fireFromFrame = -1;
     // Chat lines sent once in a team, a second apart (scripted runs).
     std::vector<std::string> sayLines;
+    // The chat lines start at this frame, not before (scripted runs).
+    int sayFromFrame = 0;
+    // Quits once a result screen has been up a second (scripted runs, with --screenshot).
+    bool untilResult = false;
     // Turns the view toward the nearest enemy every frame (scripted runs).
     bool aimAtEnemy = false;
     // The local player plays itself, choosing with this seed.

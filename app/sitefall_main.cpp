@@ -98,6 +98,12 @@ int main(int argc, char** argv) {
         ->check(CLI::NonNegativeNumber);
     app.add_option("--say", game.sayLines,
                    "Send this chat line once in a team (repeatable; scripted runs)");
+    app.add_option("--say-from", game.sayFromFrame,
+                   "Send the --say lines from frame N on, not before (scripted runs)")
+        ->check(kNotNegative);
+    app.add_flag("--until-result", game.untilResult,
+                 "Quit once a round or match result has been on screen for a second (with "
+                 "--screenshot: its picture; --frames stays the limit)");
     app.add_flag("--aim-at-enemy", game.aimAtEnemy,
                  "Turn the view toward the nearest enemy every frame (scripted runs)");
     app.add_flag(
