@@ -380,6 +380,37 @@ TEST(ChatKeys, TOpensTheLineToAllYTheTeamLineAndReturnSends) {
     EXPECT_EQ(mc.messages.size(), 2u);
 }
 
+TEST(ChatKeys, MenuKeysTypedIntoTheEntryAreOnlyLetters) {
+    MatchFixture f(1, net::ModeTdm);
+    ASSERT_TRUE(f.ok());
+    sf::ScriptedInput* keys = &f.AddKeys(0);
+    f.Join(0, TeamA);
+    ASSERT_TRUE(f.net.StepUntil([&] { return f.rc(0).ourTeam == TeamA; }));
+    RoomController& rc = f.rc(0);
+    rc.showScoreBoard = rc.showBuyMenu = false;
+    auto press = [&](sf::Key key) {
+        keys->PressKey(key);
+        f.net.Step();
+        keys->ReleaseKey(key);
+        f.net.Step(2);
+    };
+    press(sf::Key::T);
+    ASSERT_EQ(rc.mc->chatState, ChatState::Public);
+    for (sf::Key key : {sf::Key::Tab, sf::Key::B}) {
+        press(key);
+        EXPECT_FALSE(rc.showScoreBoard || rc.showBuyMenu) << static_cast<int>(key);
+    }
+    EXPECT_EQ(rc.mc->chatState, ChatState::Public);
+    // Return closes the entry; then the same keys open their windows.
+    keys->TypeText("\n");
+    f.net.Step(3);
+    ASSERT_EQ(rc.mc->chatState, ChatState::None);
+    press(sf::Key::B);
+    EXPECT_TRUE(rc.showBuyMenu);
+    press(sf::Key::Tab);
+    EXPECT_TRUE(rc.showScoreBoard);
+}
+
 }  // namespace
 
 namespace {
