@@ -343,19 +343,31 @@ TEST(ChatOverRelay, TwoClientsExchangeLinesThroughARelayProcess) {
 
 namespace {
 
-TEST(ChatKeys, TOpensTheLineToAllYTheTeamLineAndReturnSends) {
-    MatchFixture f(1, net::ModeTdm);
-    ASSERT_TRUE(f.ok());
-    sf::ScriptedInput* keys = &f.AddKeys(0);
-    f.Join(0, TeamA);
-    ASSERT_TRUE(f.net.StepUntil([&] { return f.rc(0).ourTeam == TeamA; }));
-    MultiplayerChat& mc = *f.rc(0).mc;
-    auto press = [&](sf::Key key) {
+// One player of a team-deathmatch room at the desktop keys.
+struct KeysRoom {
+    KeysRoom() {
+        keys = &f.AddKeys(0);
+        f.Join(0, TeamA);
+        joined = f.net.StepUntil([&] { return f.rc(0).ourTeam == TeamA; });
+    }
+    void Press(sf::Key key) {
         keys->PressKey(key);
         f.net.Step();
         keys->ReleaseKey(key);
         f.net.Step(2);
-    };
+    }
+    MatchFixture f{1, net::ModeTdm};
+    sf::ScriptedInput* keys = nullptr;
+    bool joined = false;
+};
+
+TEST(ChatKeys, TOpensTheLineToAllYTheTeamLineAndReturnSends) {
+    KeysRoom room;
+    ASSERT_TRUE(room.f.ok() && room.joined);
+    MatchFixture& f = room.f;
+    sf::ScriptedInput* keys = room.keys;
+    MultiplayerChat& mc = *f.rc(0).mc;
+    auto press = [&](sf::Key key) { room.Press(key); };
     struct Case {
         sf::Key key;
         ChatState state;
@@ -381,19 +393,13 @@ TEST(ChatKeys, TOpensTheLineToAllYTheTeamLineAndReturnSends) {
 }
 
 TEST(ChatKeys, MenuKeysTypedIntoTheEntryAreOnlyLetters) {
-    MatchFixture f(1, net::ModeTdm);
-    ASSERT_TRUE(f.ok());
-    sf::ScriptedInput* keys = &f.AddKeys(0);
-    f.Join(0, TeamA);
-    ASSERT_TRUE(f.net.StepUntil([&] { return f.rc(0).ourTeam == TeamA; }));
+    KeysRoom room;
+    ASSERT_TRUE(room.f.ok() && room.joined);
+    MatchFixture& f = room.f;
+    sf::ScriptedInput* keys = room.keys;
     RoomController& rc = f.rc(0);
     rc.showScoreBoard = rc.showBuyMenu = false;
-    auto press = [&](sf::Key key) {
-        keys->PressKey(key);
-        f.net.Step();
-        keys->ReleaseKey(key);
-        f.net.Step(2);
-    };
+    auto press = [&](sf::Key key) { room.Press(key); };
     press(sf::Key::T);
     ASSERT_EQ(rc.mc->chatState, ChatState::Public);
     for (sf::Key key : {sf::Key::Tab, sf::Key::B}) {
