@@ -756,10 +756,12 @@ void RelayCore::SendToTeam(const RelayRoom& room, const RelayPeer& sender,
                            const std::vector<uint8_t>& bytes) {
     // The relay's own copy of the property decides, not anything the call says. A sender with
     // no team (or a team that is not a number) has no team-mates.
+    static const std::string key = kTeamPropertyKey;
     auto teamOf = [](const RelayPeer& p) -> std::optional<int32_t> {
-        auto team = Lookup(p.properties, kTeamPropertyKey);
-        if (!team || team->type() != ValueType::Int) return std::nullopt;
-        return team->AsInt();
+        auto team = p.properties.find(key);
+        if (team == p.properties.end() || team->second.type() != ValueType::Int)
+            return std::nullopt;
+        return team->second.AsInt();
     };
     std::optional<int32_t> team = teamOf(sender);
     if (!team) return;
