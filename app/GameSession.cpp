@@ -220,6 +220,7 @@ bool GameSession::Begin(Context& context, GameOptions options) {
     direct_.mapName = options.mapName;
     direct_.gameMode = options.gameMode;
     direct_.team = options.team;
+    direct_.roundDuration = static_cast<float>(options.roundSeconds);
     start_ = StartDirectMatch(context, direct_);
     return start_.Get() != nullptr;
 }

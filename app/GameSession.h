@@ -30,6 +30,8 @@ struct GameOptions {
     std::string mapName;
     std::string gameMode = "NORMAL";
     int team = 1;
+    // Seconds on the clock of a room we create; 0: the mode's.
+    int roundSeconds = 0;
     // Seconds a failure stays on screen before the game quits; 0 without a window.
     float noticeSeconds = 0;
     // Holds the fire button from this frame on (scripted runs); below 0: never.

@@ -89,6 +89,10 @@ int main(int argc, char** argv) {
     app.add_option("--team", game.team, "Team to join: 1 Counter, 2 Terorist (FFA plays in 1)")
         ->check(CLI::Range(1, 2))
         ->capture_default_str();
+    app.add_option("--round-seconds", game.roundSeconds,
+                   "Seconds on the clock of a room we create (default: the mode's 240, 600 or "
+                   "900)")
+        ->check(CLI::Range(1, 3600));
     app.add_option("--seed", options.seed, "Seed of the random source, 0 or more")
         ->check(kNotNegative);
     app.add_option("--frames", options.frames, "Quit after this many frames (0: run until quit)")
@@ -164,7 +168,8 @@ int main(int argc, char** argv) {
     }
     // Any flag that names the match skips the menus.
     game.directStart = false;
-    for (const char* flag : {"--map", "--mode", "--room", "--team", "--name", "--autopilot"})
+    for (const char* flag :
+         {"--map", "--mode", "--room", "--team", "--name", "--autopilot", "--round-seconds"})
         if (app.count(flag) > 0) game.directStart = true;
     game.menuLanguage = sampleLanguage;
     game.launched = launched;

@@ -19,6 +19,8 @@ struct DirectMatchOptions {
     // 1 or 2, or 0 for the team with fewer players; free-for-all always plays in team 1. The
     // mode of a room that exists already is the room's, whatever this says.
     int team = 1;
+    // Seconds on a new room's clock; 0: the mode's, as the creation form sets it.
+    float roundDuration = 0;
 };
 
 class DirectMatchStart : public sf::Component {
