@@ -7,6 +7,7 @@
 
 #include "app/GameSessionManagers.h"
 #include "app/GameSessionNotice.h"
+#include "app/QuitAtResult.h"
 #include "app/ScriptedAim.h"
 #include "app/ScriptedChat.h"
 #include "app/StartScenes.h"
@@ -209,7 +210,8 @@ bool GameSession::Begin(Context& context, GameOptions options) {
     }
     AddDesktopControls(context, options.fireFromFrame, options.touch);
     if (options.aimAtEnemy) AddScriptedAim(context);
-    if (!options.sayLines.empty()) AddScriptedChat(context, options.sayLines);
+    if (!options.sayLines.empty()) AddScriptedChat(context, options.sayLines, options.sayFromFrame);
+    if (options.untilResult) AddQuitAtResult(context);
     if (options.autopilot) AddAutoPilot(context, options.autopilotSeed);
     if (options.windowTour) AddWindowTour(context);
     // The match's windows speak the language asked for, as the menus would have.
@@ -219,6 +221,7 @@ bool GameSession::Begin(Context& context, GameOptions options) {
     direct_.mapName = options.mapName;
     direct_.gameMode = options.gameMode;
     direct_.team = options.team;
+    direct_.roundDuration = static_cast<float>(options.roundSeconds);
     start_ = StartDirectMatch(context, direct_);
     return start_.Get() != nullptr;
 }

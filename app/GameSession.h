@@ -30,12 +30,18 @@ struct GameOptions {
     std::string mapName;
     std::string gameMode = "NORMAL";
     int team = 1;
+    // Seconds on the clock of a room we create; 0: the mode's.
+    int roundSeconds = 0;
     // Seconds a failure stays on screen before the game quits; 0 without a window.
     float noticeSeconds = 0;
     // Holds the fire button from this frame on (scripted runs); below 0: never.
     int fireFromFrame = -1;
     // Chat lines sent once in a team, a second apart (scripted runs).
     std::vector<std::string> sayLines;
+    // The chat lines start at this frame, not before (scripted runs).
+    int sayFromFrame = 0;
+    // Quits once a result screen has been up a second (scripted runs, with --screenshot).
+    bool untilResult = false;
     // Turns the view toward the nearest enemy every frame (scripted runs).
     bool aimAtEnemy = false;
     // The local player plays itself, choosing with this seed.

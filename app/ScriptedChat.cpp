@@ -10,16 +10,19 @@
 #include "platform/engine/Node.h"
 #include "platform/net/NetworkClient.h"
 
-void AddScriptedChat(sf::Context& context, std::vector<std::string> lines) {
+void AddScriptedChat(sf::Context& context, std::vector<std::string> lines, int fromFrame) {
     sf::Node* node = context.world.CreateNode("ScriptedChat");
     node->DontDestroyOnLoad();
-    node->AddComponent<ScriptedChat>()->lines = std::move(lines);
+    auto* chat = node->AddComponent<ScriptedChat>();
+    chat->lines = std::move(lines);
+    chat->fromFrame = fromFrame;
 }
 
 void ScriptedChat::Update() {
     RoomController* rc = GameSettings::Get().rc.Get();
     auto* net = context().GetService<sf::NetworkClient>();
     if (lines.empty() || !rc || !rc->mc || rc->ourTeam == 0 || !net || !net->localPlayer()) return;
+    if (time().frameCount() < fromFrame) return;
     if ((wait_ -= time().deltaTime()) > 0) return;
     wait_ = 1;
     rc->mc->SendChat(net->localPlayer()->nickname, lines.front(), rc->ourTeam, false);

@@ -1,5 +1,6 @@
-// For scripted runs (--say): once the local player is in a team, sends each given line to the
-// room's chat, a second apart, as the chat entry's Send button would.
+// For scripted runs (--say): once the local player is in a team (and not before frame
+// `fromFrame`, --say-from), sends each given line to the room's chat, a second apart, as the
+// chat entry's Send button would.
 #pragma once
 
 #include <string>
@@ -14,6 +15,7 @@ class Context;
 class ScriptedChat : public sf::Component {
 public:
     std::vector<std::string> lines;
+    int fromFrame = 0;
     void Update() override;
 
 private:
@@ -21,4 +23,4 @@ private:
 };
 
 // Adds the chat script to a node that lives across scene loads.
-void AddScriptedChat(sf::Context& context, std::vector<std::string> lines);
+void AddScriptedChat(sf::Context& context, std::vector<std::string> lines, int fromFrame = 0);

@@ -22,6 +22,7 @@
 #include "app/AssetgenGuiSkin.h"
 #include "app/assetgen_hud.h"
 #include "app/assetgen_music.h"
+#include "app/assetgen_words.h"
 
 namespace {
 
@@ -359,6 +360,19 @@ public:
                 p = {n.r, n.g, n.b, p.a};
             }
     }
+    // Lays coverage drawn at kSuper times the picture's scale in colour `c`, its top-left
+    // corner at (x, y) in picture coordinates.
+    void Stamp(const assetgen::Coverage& cover, float x, float y, Rgba c) {
+        const int ox = static_cast<int>(std::lround(x * kSuper));
+        const int oy = static_cast<int>(std::lround(y * kSuper));
+        for (int cy = 0; cy < cover.height; ++cy)
+            for (int cx = 0; cx < cover.width; ++cx) {
+                int px = ox + cx, py = oy + cy;
+                float a = cover.alpha[static_cast<size_t>(cy * cover.width + cx)] / 255.0f * c.a;
+                if (a <= 0 || px < 0 || py < 0 || px >= w_ * kSuper || py >= h_ * kSuper) continue;
+                Blend(px_[static_cast<size_t>(py * w_ * kSuper + px)], {c.r, c.g, c.b, a});
+            }
+    }
     // Lays another canvas of the same size over this one.
     void Over(const Canvas& top) {
         if (top.w_ != w_ || top.h_ != h_) return;
@@ -678,6 +692,26 @@ std::vector<Picture> MakePictures() {
                        teroristEmblem(c, 256, 64, 50);
                        c.Rect(40, 60, 150, 8, kGold, 4);
                        c.Rect(322, 60, 150, 8, kGold, 4);
+                   }});
+    // The round and match results: the winner's emblem over its name, on the team's colour.
+    auto result = [=](Canvas& c, Rgba panel, const std::string& words, bool counter) {
+        c.Rect(0, 0, 660, 362, panel, 28);
+        c.Rect(60, 18, 540, 8, kGold, 4);
+        c.Rect(60, 336, 540, 8, kGold, 4);
+        if (counter)
+            counterEmblem(c, 330, 140, 100);
+        else
+            teroristEmblem(c, 330, 140, 96);
+        assetgen::Coverage text = assetgen::RasteriseWords(words, 66.0f * Canvas::kSuper);
+        float left = 330 - static_cast<float>(text.width) / (2 * Canvas::kSuper);
+        c.Stamp(text, left + 3, 252 + 3, Rgba{0, 0, 0, 0.6f});
+        c.Stamp(text, left, 252, kWhite);
+    };
+    out.push_back({"result_counter", 660, 362, [=](Canvas& c) {
+                       result(c, Rgba{0.08f, 0.16f, 0.36f, 0.88f}, "COUNTER WINS", true);
+                   }});
+    out.push_back({"result_terorist", 660, 362, [=](Canvas& c) {
+                       result(c, Rgba{0.36f, 0.1f, 0.06f, 0.88f}, "TERORIST WINS", false);
                    }});
     out.push_back({"logo", 512, 256, [=](Canvas& c) {
                        counterEmblem(c, 190, 128, 90);

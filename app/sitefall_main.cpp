@@ -89,6 +89,10 @@ int main(int argc, char** argv) {
     app.add_option("--team", game.team, "Team to join: 1 Counter, 2 Terorist (FFA plays in 1)")
         ->check(CLI::Range(1, 2))
         ->capture_default_str();
+    app.add_option("--round-seconds", game.roundSeconds,
+                   "Seconds on the clock of a room we create (default: the mode's 240, 600 or "
+                   "900)")
+        ->check(CLI::Range(1, 3600));
     app.add_option("--seed", options.seed, "Seed of the random source, 0 or more")
         ->check(kNotNegative);
     app.add_option("--frames", options.frames, "Quit after this many frames (0: run until quit)")
@@ -98,6 +102,12 @@ int main(int argc, char** argv) {
         ->check(CLI::NonNegativeNumber);
     app.add_option("--say", game.sayLines,
                    "Send this chat line once in a team (repeatable; scripted runs)");
+    app.add_option("--say-from", game.sayFromFrame,
+                   "Send the --say lines from frame N on, not before (scripted runs)")
+        ->check(kNotNegative);
+    app.add_flag("--until-result", game.untilResult,
+                 "Quit once a round or match result has been on screen for a second (with "
+                 "--screenshot: its picture; --frames stays the limit)");
     app.add_flag("--aim-at-enemy", game.aimAtEnemy,
                  "Turn the view toward the nearest enemy every frame (scripted runs)");
     app.add_flag(
@@ -158,7 +168,8 @@ int main(int argc, char** argv) {
     }
     // Any flag that names the match skips the menus.
     game.directStart = false;
-    for (const char* flag : {"--map", "--mode", "--room", "--team", "--name", "--autopilot"})
+    for (const char* flag :
+         {"--map", "--mode", "--room", "--team", "--name", "--autopilot", "--round-seconds"})
         if (app.count(flag) > 0) game.directStart = true;
     game.menuLanguage = sampleLanguage;
     game.launched = launched;

@@ -140,9 +140,9 @@ RoomUI* DesktopControls::Hud() const {
     return rc ? rc->node()->GetComponent<RoomUI>() : nullptr;
 }
 
-void DesktopControls::UseBombButtons(const sf::Input& input) {
+void DesktopControls::UseBombButtons(const sf::Input& input, bool keysFree) {
     GameSettings& gs = GameSettings::Get();
-    const bool held = Held(input, gs.playerKeys[kUse]) || gs.useHeld;
+    const bool held = (keysFree && Held(input, gs.playerKeys[kUse])) || gs.useHeld;
     RoomUI* hud = Hud();
     if (held && !useWasHeld_ && hud) {
         // The same key plants for team B and defuses for team A.
@@ -173,15 +173,24 @@ void DesktopControls::Update() {
         return;
     }
 
+    // While a text field takes the typing (the chat entry), the keys are letters: "wasd" typed
+    // there must not walk, "r" reload or "f" plant.
+    const bool typing = input->textInputActive();
     sf::Vec2 move;
-    if (Held(*input, keys[kFront])) move.y += 1;
-    if (Held(*input, keys[kBack])) move.y -= 1;
-    if (Held(*input, keys[kRight])) move.x += 1;
-    if (Held(*input, keys[kLeft])) move.x -= 1;
+    if (!typing) {
+        if (Held(*input, keys[kFront])) move.y += 1;
+        if (Held(*input, keys[kBack])) move.y -= 1;
+        if (Held(*input, keys[kRight])) move.x += 1;
+        if (Held(*input, keys[kLeft])) move.x -= 1;
+    }
     // Leave the field to the touch stick unless the keys move (or just stopped moving).
     if (move.sqrMagnitude() > 0 || keysMoved_)
         gs.moveDirection = move.sqrMagnitude() > 1 ? move.normalized() : move;
     keysMoved_ = move.sqrMagnitude() > 0;
+    if (typing) {
+        UseBombButtons(*input, false);
+        return;
+    }
 
     if (Pressed(*input, keys[kCrouch])) gs.mobileCrounch = true;
     if (Pressed(*input, keys[kJump])) gs.mobileJumping = true;
@@ -200,7 +209,7 @@ void DesktopControls::Update() {
             gs.switchWeaponIndex = SlotOf(key, ownsPrimary());
         }
 
-    UseBombButtons(*input);
+    UseBombButtons(*input, true);
 
     if (scriptedFireFrom >= 0 && time().frameCount() >= scriptedFireFrom && !gs.menuOpened)
         gs.mobileFiring = true;

@@ -1,8 +1,8 @@
 // Desktop play: writes the same GameSettings requests the touch controls write, from the
 // desktop key table (move, crouch, jump, reload, weapon slots, Use on the bomb and defuse
-// buttons) and the mouse (look, fire, aim;
-// the look applies mouseSensitivity). The pointer is captured by a click while playing and released
-// by Escape; while it is released, look and fire are left alone.
+// buttons) and the mouse (look, fire, aim; the look applies mouseSensitivity). The pointer is
+// captured by a click while playing and released by Escape; while it is released, look and fire
+// are left alone. While a text field takes the typing (the chat entry), so are the keys.
 #pragma once
 
 #include <functional>
@@ -51,8 +51,9 @@ private:
     void SetCaptured(bool on);
     bool Held(const sf::Input& input, KeyCode code) const;
     bool Pressed(const sf::Input& input, KeyCode code) const;
-    // The Use key on the HUD's bomb and defuse buttons.
-    void UseBombButtons(const sf::Input& input);
+    // The Use key on the HUD's bomb and defuse buttons; without `keysFree` the key counts as
+    // let go.
+    void UseBombButtons(const sf::Input& input, bool keysFree);
     RoomUI* Hud() const;
     bool keysMoved_ = false;
     bool usingBomb_ = false, usingDefuse_ = false, useWasHeld_ = false;

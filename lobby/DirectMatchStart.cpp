@@ -49,7 +49,9 @@ DirectMatchStart* StartDirectMatch(sf::Context& context, const DirectMatchOption
     auto* direct = starter->AddComponent<DirectMatchStart>();
     direct->options = options;
 
-    menu->JoinCreateRoom(options.roomName, options.mapName, 10, options.gameMode, net::SpecPublic,
-                         RoundDurationOfMode(options.gameMode), KillLimitOfMode(options.gameMode));
+    menu->JoinCreateRoom(
+        options.roomName, options.mapName, 10, options.gameMode, net::SpecPublic,
+        options.roundDuration > 0 ? options.roundDuration : RoundDurationOfMode(options.gameMode),
+        KillLimitOfMode(options.gameMode));
     return direct;
 }

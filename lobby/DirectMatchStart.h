@@ -21,6 +21,8 @@ struct DirectMatchOptions {
     // joins nothing: the player picks a team in the scoreboard.
     static constexpr int kTeamOfChoice = -1;
     int team = 1;
+    // Seconds on a new room's clock; 0: the mode's, as the creation form sets it.
+    float roundDuration = 0;
 };
 
 class DirectMatchStart : public sf::Component {

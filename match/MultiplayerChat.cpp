@@ -88,8 +88,9 @@ void MultiplayerChat::LoadPictures() {
         if (!(this->*icon.field)) this->*icon.field = Picture(context(), icon.file);
     if (!HeadShot) HeadShot = Picture(context(), "icon_headshot");
     if (!Pause) Pause = Picture(context(), "button_pause");
-    if (!CounterText) CounterText = Picture(context(), "team_counter");
-    if (!TerorText) TerorText = Picture(context(), "team_terorist");
+    // The result pictures name the winning team in words.
+    if (!CounterText) CounterText = Picture(context(), "result_counter");
+    if (!TerorText) TerorText = Picture(context(), "result_terorist");
 }
 
 std::shared_ptr<sf::Texture>* MultiplayerChat::IconFor(std::string_view weapon) {
@@ -139,7 +140,10 @@ void MultiplayerChat::SendChat(const std::string& ourName, const std::string& te
     if (!chat::HasText(text)) return;
     auto* net = context().GetService<sf::NetworkClient>();
     if (!net) return;
-    net->Rpc(net::RoomControllerViewId, net::SendChatRemote, sf::RpcTarget::All,
+    // A team line travels only to the team: the relay hands it to the players whose "Team"
+    // is the sender's, and the receivers still check it (SendChatRemote).
+    net->Rpc(net::RoomControllerViewId, net::SendChatRemote,
+             isTeamChat ? sf::RpcTarget::Team : sf::RpcTarget::All,
              {ourName, chat::CleanPeerText(text, chat::kMaxTextLetters), team, isTeamChat});
 }
 
@@ -176,6 +180,14 @@ void MultiplayerChat::SendChatRemote(std::string senderName, std::string text, i
     size_t limit = static_cast<size_t>(std::max(0, gs.chatMessagesLimit));
     if (messages.size() > limit) messages.resize(limit);
     gs.updateChatMessages = true;
+}
+
+chat::ResultScreen MultiplayerChat::CurrentResult() const {
+    if (!rc) return chat::ResultScreen::None;
+    auto* net = context().GetService<sf::NetworkClient>();
+    // An "FFA" winner who has left the room counts as no winner.
+    bool winner = rc->winningPlayer && net && net->FindPlayer(rc->winningPlayer->number);
+    return chat::ResultScreenOf(rc->currentGameMode, rc->currentGameStatus, winner);
 }
 
 void MultiplayerChat::Update() {
@@ -248,9 +260,7 @@ void MultiplayerChat::AgeNotices(float dt) {
     }
     // The result's announcement, once per result.
     if (rc && rc->SoundBas == 0) {
-        auto* net = context().GetService<sf::NetworkClient>();
-        bool winner = rc->winningPlayer && net && net->FindPlayer(rc->winningPlayer->number);
-        auto result = chat::ResultScreenOf(rc->currentGameMode, rc->currentGameStatus, winner);
+        auto result = CurrentResult();
         if (result == chat::ResultScreen::CounterWin || result == chat::ResultScreen::TerorWin) {
             rc->PlayAnnouncer(result == chat::ResultScreen::CounterWin ? rc->ctWin : rc->tWin);
             rc->SoundBas = 1;

@@ -1,14 +1,15 @@
-// The in-match chat and overlay. Chat lines typed in the entry go to every client as
-// SendChatRemote; each client keeps the newest few and shows them for 25 s. The GUI pass draws
-// the overlay: the spectator "CAMERA" button, the bomb round's centre notices, the notice and
-// kill feeds with weapon icons, the chat lines and entry, the scoreboard button and the round
-// and match results.
+// The in-match chat and overlay. Chat lines typed in the entry go to every client (team lines
+// to the sender's team) as SendChatRemote; each client keeps the newest few and shows them for
+// 25 s. The GUI pass draws the overlay: the spectator "CAMERA" button, the bomb round's centre
+// notices, the notice and kill feeds with weapon icons, the chat lines and entry, the
+// scoreboard button and the round and match results.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "match/MultiplayerChatText.h"
 #include "platform/engine/CallInfo.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
@@ -64,6 +65,9 @@ public:
     void SendChatRemote(std::string senderName, std::string text, int senderTeam, bool isTeamChat);
     // The entry's text is emptied at the end of the frame.
     sf::Routine ClearChat();
+
+    // The result screen the match's mode and status show now (None while a round runs).
+    chat::ResultScreen CurrentResult() const;
 
     // The weapon icon a kill line's tag names; null when the tag is unknown or the picture
     // is missing.

@@ -324,7 +324,9 @@ void RoomController::Update() {
         DiffuseTag = controller->Diffusetg;
         C4XTag = controller->C4XTG;
     }
-    if (const sf::Input* input = context().GetService<sf::Input>()) {
+    // Keys typed into the chat entry are its letters, not the menu keys.
+    if (const sf::Input* input = context().GetService<sf::Input>();
+        input && !input->textInputActive()) {
         if (input->GetKeyDown(sf::Key::Tab)) ShowScoreboard();
         if (auto buy = DeviceKey(gs.playerKeys[13]); buy && input->GetKeyDown(*buy)) OpenBuyMenu();
     }

@@ -358,7 +358,7 @@ void NetworkClient::Rpc(int objectId, const std::string& method, RpcTarget targe
     m.time = serverTime();
     m.values = std::move(args);
     if (!Send(m)) return;
-    if (target == RpcTarget::All || target == RpcTarget::AllBuffered) {
+    if (target == RpcTarget::All || target == RpcTarget::AllBuffered || target == RpcTarget::Team) {
         CallInfo call{m.values, localNumber_, m.time};
         DeliverCall(objectId, method, call);
     }

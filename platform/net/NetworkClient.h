@@ -133,7 +133,7 @@ public:
     bool SetMasterClient(int number);
 
     // --- remote calls ---
-    // "All" and "all-buffered" run here at once as well.
+    // "All", "all-buffered" and "team" run here at once as well.
     void Rpc(int objectId, const std::string& method, RpcTarget target,
              std::vector<Value> args = {});
 

@@ -58,7 +58,13 @@ inline constexpr size_t kMaxRelayAddressBytes = 261;
 // What the relay refused to keep (and so to deliver): a buffered call or a creation.
 enum class RefusedEvent : int32_t { BufferedCall = 1, Creation = 2 };
 
-enum class RpcTarget : int32_t { All = 0, Others = 1, AllBuffered = 2, MasterClient = 3 };
+// Who runs a call. `Team`: the sender (at once) and the room's players whose "Team" player
+// property, as the relay holds it, equals the sender's. A relay disconnects the sender of a
+// value past the last it knows (so a relay from before `Team` refuses team calls).
+enum class RpcTarget : int32_t { All = 0, Others = 1, AllBuffered = 2, MasterClient = 3, Team = 4 };
+inline constexpr RpcTarget kLastRpcTarget = RpcTarget::Team;
+// The player property a `Team` call is delivered by.
+inline constexpr const char* kTeamPropertyKey = "Team";
 
 // Which request failed, so the client raises the matching notification.
 enum class FailedOp : int32_t {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 #include <functional>
+#include <optional>
 
 #include "platform/net/ValueCodec.h"
 
@@ -723,7 +724,7 @@ double RelayCore::ClampSentTime(double t) const {
 
 void RelayCore::HandleRpc(RelayPeer& peer, Message& m) {
     if (!peer.room) return;
-    if (m.code < 0 || m.code > static_cast<int32_t>(RpcTarget::MasterClient))
+    if (m.code < 0 || m.code > static_cast<int32_t>(kLastRpcTarget))
         return Kick(peer, "unknown call target set");
     if (m.text.empty() || m.text.size() > kMaxMethodBytes) return Kick(peer, "bad method name");
     if (m.target < 0) return Kick(peer, "object id out of range");
@@ -745,7 +746,27 @@ void RelayCore::HandleRpc(RelayPeer& peer, Message& m) {
         case RpcTarget::MasterClient:
             if (RelayPeer* master = room.Player(room.master)) SendBytes(*master, bytes, true);
             break;
+        case RpcTarget::Team:
+            SendToTeam(room, peer, bytes);
+            break;
     }
+}
+
+void RelayCore::SendToTeam(const RelayRoom& room, const RelayPeer& sender,
+                           const std::vector<uint8_t>& bytes) {
+    // The relay's own copy of the property decides, not anything the call says. A sender with
+    // no team (or a team that is not a number) has no team-mates.
+    static const std::string key = kTeamPropertyKey;
+    auto teamOf = [](const RelayPeer& p) -> std::optional<int32_t> {
+        auto team = p.properties.find(key);
+        if (team == p.properties.end() || team->second.type() != ValueType::Int)
+            return std::nullopt;
+        return team->second.AsInt();
+    };
+    std::optional<int32_t> team = teamOf(sender);
+    if (!team) return;
+    for (const RelayPeer* p : room.players)
+        if (p->id != sender.id && teamOf(*p) == team) SendBytes(*p, bytes, true);
 }
 
 bool RelayCore::AdmitBuffered(RelayPeer& sender, const Message& m, RefusedEvent what,

@@ -125,6 +125,9 @@ private:
     // To every player of the room but `except` (0: nobody is left out).
     void Broadcast(const RelayRoom& room, const std::vector<uint8_t>& bytes, PeerId except,
                    bool reliable = true);
+    // To the sender's team-mates (not the sender) by their "Team" player property.
+    void SendToTeam(const RelayRoom& room, const RelayPeer& sender,
+                    const std::vector<uint8_t>& bytes);
     // Whether the room and the sender have room for one more buffered event of `bytes`;
     // when not, the event is refused: logged, and the sender told.
     bool AdmitBuffered(RelayPeer& sender, const Message& m, RefusedEvent what, size_t bytes);

@@ -152,6 +152,7 @@ TEST(GameProcess, RefusedOptionsEndWithAnErrorThatNamesWhatIsAllowed) {
         {"negative frame count", {"--frames", "-1"}, 105, "0 or more, not -1"},
         {"negative seed", {"--seed", "-1"}, 105, "0 or more, not -1"},
         {"screenshot not PNG", {"--screenshot", "shot.jpg"}, 105, "PNG only"},
+        {"round of no seconds", {"--round-seconds", "0"}, 105, "--round-seconds"},
         {"map name with a path",
          {"--map", "../maps/Dust2"},
          2,
@@ -388,6 +389,33 @@ TEST(GameProcess, AFastAutopilotRunWalksTheMapOnFixedFrames) {
                                IsolatedEnvironment(folder.path()), folder.path(), "windowed"));
     EXPECT_EQ(windowed.Wait(kProcessSeconds), 2);
     EXPECT_NE(windowed.Stderr().find("headless only"), std::string::npos) << windowed.Stderr();
+}
+
+// A room made with a short clock ends its match when the clock runs out, and --until-result
+// ends the run a second after the result went up, long before the frame limit.
+TEST(GameProcess, AShortClockEndsTheMatchAndTheRunStopsAtItsResult) {
+    struct Case {
+        const char* mode;
+        int status;
+    };
+    for (Case c : {Case{"TDM", 3}, Case{"FFA", 3}}) {
+        SCOPED_TRACE(c.mode);
+        TempFolder folder;
+        GameProcess game;
+        ASSERT_TRUE(game.Start(SITEFALL_GAME_PATH,
+                               {"--headless", "--fast", "--mode", c.mode, "--round-seconds", "5",
+                                "--until-result", "--frames", "5000", "--summary"},
+                               IsolatedEnvironment(folder.path()), folder.path(), "short"));
+        ASSERT_EQ(game.Wait(kProcessSeconds), 0) << game.Stderr();
+        nlohmann::json s = ParseSummary(game);
+        ASSERT_TRUE(s.contains("match")) << game.Stderr();
+        EXPECT_EQ(s["match"].value("status", -1), c.status);
+        // Five seconds of clock and one of result at 60 frames a second, after the start-up.
+        EXPECT_GT(s.value("frames", 0), 6 * 60);
+        EXPECT_LT(s.value("frames", 0), 1000);
+        EXPECT_NE(game.Stderr().find("QuitAtResult: a result is on screen"), std::string::npos)
+            << game.Stderr();
+    }
 }
 
 // A whole bomb match on the autopilot against the bots, at fixed frames: rounds end on both

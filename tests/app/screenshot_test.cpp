@@ -164,3 +164,76 @@ TEST(GameScreenshot, TheMenuShowsItsPlayButtonAndAWindowOverAShadedMenu) {
 
 }  // namespace
 }  // namespace sf::test
+
+namespace sf::test {
+namespace {
+
+// What a game run under the virtual X server with --screenshot left.
+struct ShotRun {
+    int exitCode = -1;
+    bool noGl = false;
+    std::string stderrText, summaryLine;
+    std::shared_ptr<Texture> picture;
+};
+
+// Runs the game with `args` and --screenshot into a folder of its own, for at most `seconds`.
+ShotRun ShootUnderX(const std::string& stem, std::vector<std::string> args, double seconds) {
+    TempFolder folder;
+    const auto shot = folder.path() / (stem + ".png");
+    args.insert(args.end(), {"--screenshot", shot.string()});
+    GameProcess game;
+    ShotRun run;
+    if (!game.Start(xvfb, underX(SITEFALL_GAME_PATH, std::move(args)), XEnvironment(folder.path()),
+                    folder.path(), stem))
+        return run;
+    run.exitCode = game.Wait(seconds);
+    run.stderrText = game.Stderr();
+    run.noGl = run.stderrText.find("No GL window") != std::string::npos;
+    run.summaryLine = game.SummaryLine();
+    run.picture = ReadPng(shot, stem);
+    return run;
+}
+
+// The end of a bomb round at 1000 x 461, the autopilot playing with the bots: the winner's
+// picture in the middle, the kill feed with its weapon icons at the top right, and the two chat
+// lines (Arabic and Russian), said late enough to be still up, on the left.
+TEST(GameScreenshot, ARoundResultOverTheKillFeedAndTheChat) {
+    if (!HasProgram("xvfb-run"))
+        GTEST_SKIP() << "xvfb-run is not installed: no X display to take the screenshot on";
+    // Sonic's third seed ends its first round near frame 1000; the lines go up at 600 and stay
+    // 25 s (1500 frames).
+    // clang-format off
+    ShotRun run = ShootUnderX("result",
+        {"--autopilot", "--mode", "NORMAL", "--map", "Sonic", "--seed", "3",
+         "--width", "1000", "--height", "461",
+         "--say-from", "600", "--say", "مرحبا يا فريق", "--say", "Привет <b>всем</b>",
+         "--until-result", "--frames", "4000", "--summary"}, 300);
+    // clang-format on
+    if (run.noGl) GTEST_SKIP() << "no GL on the virtual display: " << run.stderrText;
+    ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+    ASSERT_NE(run.stderrText.find("QuitAtResult: a result is on screen"), std::string::npos)
+        << "no round ended within the frames: " << run.summaryLine;
+    nlohmann::json summary = nlohmann::json::parse(run.summaryLine, nullptr, false);
+    ASSERT_FALSE(summary.is_discarded()) << run.summaryLine;
+    const int status = summary["match"].value("status", 0);
+    ASSERT_TRUE(status == 1 || status == 2) << run.summaryLine;
+
+    const std::shared_ptr<Texture>& picture = run.picture;
+    ASSERT_NE(picture, nullptr);
+    ASSERT_EQ(picture->width(), 1000);
+    // The result picture (330 x 181 in the middle): the panel in the winner's colour left of
+    // the emblem, and the white words below it.
+    Color32 panel = picture->GetPixel(350, 230);
+    if (status == 1)
+        EXPECT_GT(panel.b, panel.r + 30) << "team A's blue";
+    else
+        EXPECT_GT(panel.r, panel.b + 30) << "team B's red";
+    EXPECT_GT(LightPixels(*picture, Rect(360, 262, 280, 46), 200), 600) << "the words";
+    // The kill feed's rows: the icons' light metal between the names.
+    EXPECT_GT(LightPixels(*picture, Rect(840, 47, 80, 125), 170), 60) << "the kill feed";
+    // The chat rows at y 245 and 269: white text after the sender's name.
+    EXPECT_GT(LightPixels(*picture, Rect(60, 245, 180, 48), 170), 80) << "the chat lines";
+}
+
+}  // namespace
+}  // namespace sf::test

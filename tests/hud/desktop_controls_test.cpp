@@ -15,20 +15,25 @@ struct Desk {
     sf::ScriptedInput* script = nullptr;
     DesktopControls* controls = nullptr;
     std::vector<bool> captures;
+
+    // The set-up of a device with scripted keys and the desktop controls.
+    auto SetUp() {
+        return [this](sf::Context& c, int) {
+            c.log.SetEcho(false);
+            auto source = std::make_unique<sf::ScriptedInput>();
+            script = source.get();
+            c.AddService<sf::Input>(std::move(source));
+            controls = c.world.CreateNode("Controls")->AddComponent<DesktopControls>();
+            controls->onPointerCapture = [this](bool on) { captures.push_back(on); };
+        };
+    }
 };
 
 }  // namespace
 
 TEST(DesktopControls, KeysAndMouseWriteTheTouchRequests) {
     Desk desk;
-    sf::test::Harness h(1, [&](sf::Context& c, int) {
-        c.log.SetEcho(false);
-        auto source = std::make_unique<sf::ScriptedInput>();
-        desk.script = source.get();
-        c.AddService<sf::Input>(std::move(source));
-        desk.controls = c.world.CreateNode("Controls")->AddComponent<DesktopControls>();
-        desk.controls->onPointerCapture = [&](bool on) { desk.captures.push_back(on); };
-    });
+    sf::test::Harness h(1, desk.SetUp());
     sf::ContextScope scope(h[0]);
     GameSettings& gs = GameSettings::Get();
     h.Step();
@@ -74,6 +79,44 @@ TEST(DesktopControls, KeysAndMouseWriteTheTouchRequests) {
     EXPECT_FALSE(desk.controls->pointerCaptured);
     EXPECT_FALSE(gs.mobileFiring);
     EXPECT_EQ(desk.captures, (std::vector<bool>{true, false}));
+}
+
+TEST(DesktopControls, KeysTypedIntoATextFieldAreOnlyLetters) {
+    Desk desk;
+    sf::test::Harness h(1, desk.SetUp());
+    sf::ContextScope scope(h[0]);
+    GameSettings& gs = GameSettings::Get();
+    sf::Input& input = *h[0].GetService<sf::Input>();
+    h.Step();
+
+    // A walk in progress stops when the field opens.
+    desk.script->PressKey(sf::Key::W);
+    h.Step();
+    EXPECT_EQ(gs.moveDirection, sf::Vec2(0, 1));
+    input.StartTextInput();
+    h.Step();
+    EXPECT_EQ(gs.moveDirection, sf::Vec2(0, 0));
+    desk.script->ReleaseKey(sf::Key::W);
+
+    // Each key of the table that acts on the player, typed as a letter or digit.
+    for (sf::Key key : {sf::Key::W, sf::Key::A, sf::Key::S, sf::Key::D, sf::Key::C, sf::Key::Space,
+                        sf::Key::R, sf::Key::Alpha1, sf::Key::Alpha2}) {
+        SCOPED_TRACE(static_cast<int>(key));
+        gs.switchWeaponIndex = 3;
+        desk.script->PressKey(key);
+        h.Step();
+        EXPECT_EQ(gs.moveDirection, sf::Vec2(0, 0));
+        EXPECT_FALSE(gs.mobileCrounch || gs.mobileJumping || gs.mobileReloading);
+        EXPECT_EQ(gs.switchWeaponIndex, 3);
+        desk.script->ReleaseKey(key);
+        h.Step();
+    }
+
+    // Once the field closes the keys play again.
+    input.StopTextInput();
+    desk.script->PressKey(sf::Key::A);
+    h.Step();
+    EXPECT_EQ(gs.moveDirection, sf::Vec2(-1, 0));
 }
 
 TEST(DesktopControls, MouseSensitivityTurnsTheViewOnce) {

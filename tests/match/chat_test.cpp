@@ -143,11 +143,12 @@ protected:
         f.net.Step(5);
     }
     // A remote call as a cheating client could send it.
-    void SendRaw(int i, const std::string& name, const std::string& text, int team) {
+    void SendRaw(int i, const std::string& name, const std::string& text, int team,
+                 bool teamLine = false) {
         {
             sf::ContextScope scope(f.net[i]);
             f.client(i).Rpc(net::RoomControllerViewId, net::SendChatRemote, sf::RpcTarget::Others,
-                            {name, text, team, false});
+                            {name, text, team, teamLine});
         }
         f.net.Step(5);
     }
@@ -177,11 +178,30 @@ TEST_F(ChatRoom, LinesReachBothClientsNewestFirstAndOnlyThreeStay) {
     EXPECT_EQ(chatOf(0).messages.front().senderTeamColor, GameSettings::Get().teamBColor);
 }
 
+// Counts the chat calls that reach a client, whatever the chat then makes of them.
+class ChatCallCounter : public sf::Component {
+public:
+    ChatCallCounter() {
+        Method(net::SendChatRemote, [this](const sf::CallInfo&) { ++calls; });
+    }
+    int calls = 0;
+};
+
 TEST_F(ChatRoom, TeamLinesStayInTheSendersTeam) {
+    auto* arrived = f.rc(0).node()->AddComponent<ChatCallCounter>();
     Send(1, "rush B", true);
     ASSERT_EQ(chatOf(1).messages.size(), 1u);
     EXPECT_EQ(chatOf(1).messages.front().isTeamChat, "[T]");
     EXPECT_TRUE(chatOf(0).messages.empty());
+    EXPECT_EQ(arrived->calls, 0) << "the other team's client is never sent the team line";
+    Send(1, "gl hf");
+    EXPECT_EQ(arrived->calls, 1);
+    EXPECT_EQ(texts(0), std::vector<std::string>{"gl hf"});
+
+    // Sent round the relay's team rule, a team line still is not shown to the other team.
+    SendRaw(1, f.local(1).nickname, "B long", TeamB, true);
+    EXPECT_EQ(arrived->calls, 2);
+    EXPECT_EQ(texts(0), std::vector<std::string>{"gl hf"});
 }
 
 TEST_F(ChatRoom, ForgedLinesAreDropped) {
@@ -323,19 +343,31 @@ TEST(ChatOverRelay, TwoClientsExchangeLinesThroughARelayProcess) {
 
 namespace {
 
-TEST(ChatKeys, TOpensTheLineToAllYTheTeamLineAndReturnSends) {
-    MatchFixture f(1, net::ModeTdm);
-    ASSERT_TRUE(f.ok());
-    sf::ScriptedInput* keys = &f.AddKeys(0);
-    f.Join(0, TeamA);
-    ASSERT_TRUE(f.net.StepUntil([&] { return f.rc(0).ourTeam == TeamA; }));
-    MultiplayerChat& mc = *f.rc(0).mc;
-    auto press = [&](sf::Key key) {
+// One player of a team-deathmatch room at the desktop keys.
+struct KeysRoom {
+    KeysRoom() {
+        keys = &f.AddKeys(0);
+        f.Join(0, TeamA);
+        joined = f.net.StepUntil([&] { return f.rc(0).ourTeam == TeamA; });
+    }
+    void Press(sf::Key key) {
         keys->PressKey(key);
         f.net.Step();
         keys->ReleaseKey(key);
         f.net.Step(2);
-    };
+    }
+    MatchFixture f{1, net::ModeTdm};
+    sf::ScriptedInput* keys = nullptr;
+    bool joined = false;
+};
+
+TEST(ChatKeys, TOpensTheLineToAllYTheTeamLineAndReturnSends) {
+    KeysRoom room;
+    ASSERT_TRUE(room.f.ok() && room.joined);
+    MatchFixture& f = room.f;
+    sf::ScriptedInput* keys = room.keys;
+    MultiplayerChat& mc = *f.rc(0).mc;
+    auto press = [&](sf::Key key) { room.Press(key); };
     struct Case {
         sf::Key key;
         ChatState state;
@@ -358,6 +390,31 @@ TEST(ChatKeys, TOpensTheLineToAllYTheTeamLineAndReturnSends) {
         EXPECT_EQ(mc.chatInput, "");
     }
     EXPECT_EQ(mc.messages.size(), 2u);
+}
+
+TEST(ChatKeys, MenuKeysTypedIntoTheEntryAreOnlyLetters) {
+    KeysRoom room;
+    ASSERT_TRUE(room.f.ok() && room.joined);
+    MatchFixture& f = room.f;
+    sf::ScriptedInput* keys = room.keys;
+    RoomController& rc = f.rc(0);
+    rc.showScoreBoard = rc.showBuyMenu = false;
+    auto press = [&](sf::Key key) { room.Press(key); };
+    press(sf::Key::T);
+    ASSERT_EQ(rc.mc->chatState, ChatState::Public);
+    for (sf::Key key : {sf::Key::Tab, sf::Key::B}) {
+        press(key);
+        EXPECT_FALSE(rc.showScoreBoard || rc.showBuyMenu) << static_cast<int>(key);
+    }
+    EXPECT_EQ(rc.mc->chatState, ChatState::Public);
+    // Return closes the entry; then the same keys open their windows.
+    keys->TypeText("\n");
+    f.net.Step(3);
+    ASSERT_EQ(rc.mc->chatState, ChatState::None);
+    press(sf::Key::B);
+    EXPECT_TRUE(rc.showBuyMenu);
+    press(sf::Key::Tab);
+    EXPECT_TRUE(rc.showScoreBoard);
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
-// The relay core on its own, fed raw bytes: hostile and malformed input, and sender stamping.
+// The relay core on its own, fed raw bytes: hostile and malformed input, sender stamping, and
+// team calls delivered by the relay's own copy of each player's "Team".
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
 
 #include "tests/net/RelayCoreKit.h"
 
@@ -29,6 +33,10 @@ TEST_F(RelayCoreTest, BadInputDisconnectsOnlyItsSender) {
     create.values = std::vector<Value>(7, Value(0.0f));
     Message badTarget = Call(100, "Hit");
     badTarget.code = 9;
+    Message nextTarget = Call(100, "Hit");
+    nextTarget.code = static_cast<int32_t>(kLastRpcTarget) + 1;
+    Message negativeTarget = Call(100, "Hit");
+    negativeTarget.code = -1;
     Message negativeId = Call(-5, "Hit");
     Message relayOnly;
     relayOnly.kind = MsgKind::Joined;
@@ -48,6 +56,8 @@ TEST_F(RelayCoreTest, BadInputDisconnectsOnlyItsSender) {
         {"relay-only kind", EncodeMessage(relayOnly)},
         {"second hello", EncodeMessage(secondHello)},
         {"unknown target set", EncodeMessage(badTarget)},
+        {"target set just past the known ones", EncodeMessage(nextTarget)},
+        {"negative target set", EncodeMessage(negativeTarget)},
         {"negative object id", EncodeMessage(negativeId)},
         {"stream for another's object", EncodeMessage(stream)},
         {"creation in another's id block", EncodeMessage(create)},
@@ -105,6 +115,79 @@ TEST_F(RelayCoreTest, OversizedPropertyTableIsRefusedAndOldStateKept) {
     EXPECT_EQ(Lookup(props, "Team"), Value(1));
     EXPECT_LT(props.size(), 9u);
     EXPECT_FALSE(Kicked(1));
+}
+
+class TeamCall : public RelayCoreTest {
+protected:
+    void SetTeam(int32_t number, std::optional<Value> team) {
+        Message m;
+        m.kind = MsgKind::SetProperties;
+        m.target = number;
+        m.table[kTeamPropertyKey] = team ? *team : Value();  // null removes the key
+        Send(number, m);
+        for (PeerId p = 1; p <= 3; ++p)
+            out.Take(p);
+    }
+    // Which of the three peers got player 2's team call (the sender is never sent its own).
+    std::vector<PeerId> Receivers() {
+        Send(2, Call(100, "SendChatRemote", RpcTarget::Team));
+        std::vector<PeerId> got;
+        for (PeerId p = 1; p <= 3; ++p)
+            for (const Message& m : out.Take(p)) {
+                EXPECT_EQ(m.kind, MsgKind::Rpc);
+                EXPECT_EQ(m.sender, 2);
+                EXPECT_EQ(m.code, static_cast<int32_t>(RpcTarget::Team));
+                got.push_back(p);
+            }
+        return got;
+    }
+};
+
+TEST_F(TeamCall, ReachesOnlyThePlayersOfTheSendersTeam) {
+    using Team = std::optional<Value>;
+    const Team none;
+    struct Case {
+        const char* name;
+        Team teams[3];  // players 1, 2 (the sender) and 3
+        std::vector<PeerId> receivers;
+    } cases[] = {
+        {"all in one team", {Value(1), Value(1), Value(1)}, {1, 3}},
+        {"one mate", {Value(2), Value(2), Value(1)}, {1}},
+        {"alone in the team", {Value(1), Value(2), Value(1)}, {}},
+        {"spectators among themselves", {Value(0), Value(0), Value(1)}, {1}},
+        {"a mate without a team", {none, Value(1), Value(1)}, {3}},
+        {"a sender without a team", {none, none, Value(1)}, {}},
+        {"a team that is not a number", {Value("1"), Value(1), Value(1.0f)}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        FillRoom();
+        for (int32_t n = 1; n <= 3; ++n)
+            SetTeam(n, c.teams[n - 1]);
+        EXPECT_EQ(Receivers(), c.receivers);
+        EXPECT_FALSE(Kicked(2));
+    }
+}
+
+TEST_F(TeamCall, FollowsTheLatestTeamWriteAndNotWhatTheCallClaims) {
+    FillRoom();
+    SetTeam(1, Value(1));
+    SetTeam(2, Value(1));
+    SetTeam(3, Value(2));
+    EXPECT_EQ(Receivers(), std::vector<PeerId>{1});
+    // A call that names team 2 in its arguments still goes to the sender's real team.
+    Message claim = Call(100, "SendChatRemote", RpcTarget::Team);
+    claim.values = {Value(" p2 "), Value("hi"), Value(2), Value(true)};
+    Send(2, claim);
+    EXPECT_EQ(out.Take(1).size(), 1u);
+    EXPECT_TRUE(out.Take(3).empty());
+    // Player 3 moves over; the relay reads the write that came before the call.
+    SetTeam(3, Value(1));
+    EXPECT_EQ(Receivers(), (std::vector<PeerId>{1, 3}));
+    // The sender switches team: its next team call follows it.
+    SetTeam(2, Value(2));
+    EXPECT_TRUE(Receivers().empty());
 }
 
 }  // namespace

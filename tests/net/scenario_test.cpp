@@ -8,6 +8,14 @@
 namespace sf::test {
 namespace {
 
+// The values of the calls a probe received, in order.
+std::vector<int> CallValues(const Probe* p) {
+    std::vector<int> v;
+    for (const auto& c : p->calls)
+        v.push_back(c.value);
+    return v;
+}
+
 class Scenario : public ::testing::TestWithParam<NetMode> {
 protected:
     std::unique_ptr<NetHarness> Make(int devices) {
@@ -16,6 +24,13 @@ protected:
             SITEFALL_RELAY_PATH);
         EXPECT_TRUE(h->ok()) << h->error();
         return h;
+    }
+    // A probe as object `id` on every device.
+    static std::vector<Probe*> ProbesOn(NetHarness& h, int id) {
+        std::vector<Probe*> probes;
+        for (int i = 0; i < h.size(); ++i)
+            probes.push_back(MakeFixedObject(h[i], id));
+        return probes;
     }
     // Attaches an event log to each device's client.
     std::vector<std::unique_ptr<EventLog>> Listen(NetHarness& h) {
@@ -67,9 +82,7 @@ TEST_P(Scenario, CallTargetSetsAndOrderAfterAPropertyWrite) {
     auto h = Make(3);
     ASSERT_TRUE(h->ConnectAll());
     ASSERT_TRUE(h->JoinAll());
-    std::vector<Probe*> rc;
-    for (int i = 0; i < 3; ++i)
-        rc.push_back(MakeFixedObject((*h)[i], 100));
+    std::vector<Probe*> rc = ProbesOn(*h, 100);
 
     NetworkClient& b = h->client(1);
     b.Rpc(100, "Hit", RpcTarget::All, {Value(1)});
@@ -85,20 +98,49 @@ TEST_P(Scenario, CallTargetSetsAndOrderAfterAPropertyWrite) {
     ASSERT_TRUE(h->StepUntil([&] { return rc[0]->calls.size() == 5 && rc[2]->calls.size() == 4; }));
     h->Step(10);
 
-    auto values = [](const Probe* p) {
-        std::vector<int> v;
-        for (const auto& c : p->calls)
-            v.push_back(c.value);
-        return v;
-    };
-    EXPECT_EQ(values(rc[0]), (std::vector<int>{1, 2, 3, 4, 5}));  // the master gets 4
-    EXPECT_EQ(values(rc[1]), (std::vector<int>{1, 3}));
-    EXPECT_EQ(values(rc[2]), (std::vector<int>{1, 2, 3, 5}));
+    EXPECT_EQ(CallValues(rc[0]), (std::vector<int>{1, 2, 3, 4, 5}));  // the master gets 4
+    EXPECT_EQ(CallValues(rc[1]), (std::vector<int>{1, 3}));
+    EXPECT_EQ(CallValues(rc[2]), (std::vector<int>{1, 2, 3, 5}));
     for (Probe* p : {rc[0], rc[2]}) {
         for (const auto& c : p->calls)
             EXPECT_EQ(c.sender, 2);
         EXPECT_EQ(p->calls.back().statusSeen, 2);
     }
+}
+
+TEST_P(Scenario, TeamCallsReachTheSenderAtOnceAndItsTeamMatesOnly) {
+    auto h = Make(3);
+    ASSERT_TRUE(h->ConnectAll());
+    ASSERT_TRUE(h->JoinAll());
+    std::vector<Probe*> rc = ProbesOn(*h, 100);
+    // Players 1 and 3 in team 1, player 2 in team 2; each writes its own.
+    const int teams[] = {1, 2, 1};
+    for (int i = 0; i < 3; ++i)
+        h->client(i).SetPlayerProperties(i + 1, {{"Team", Value(teams[i])}});
+    // The relay has them all once every client has heard them.
+    ASSERT_TRUE(h->StepUntil([&] {
+        for (int i = 0; i < 3; ++i)
+            for (int n = 1; n <= 3; ++n) {
+                const NetPlayer* p = h->client(i).FindPlayer(n);
+                if (!p || Lookup(p->properties, "Team") != Value(teams[n - 1])) return false;
+            }
+        return true;
+    }));
+
+    NetworkClient& a = h->client(0);
+    a.Rpc(100, "Hit", RpcTarget::Team, {Value(1)});
+    ASSERT_EQ(rc[0]->calls.size(), 1u) << "the sender runs its own team call at once";
+    // Player 2 moves to team 1 and then calls its new team.
+    h->client(1).SetPlayerProperties(2, {{"Team", Value(1)}});
+    h->client(1).Rpc(100, "Hit", RpcTarget::Team, {Value(2)});
+    ASSERT_TRUE(h->StepUntil([&] { return rc[2]->calls.size() == 2; }));
+    h->Step(10);
+
+    EXPECT_EQ(CallValues(rc[0]), (std::vector<int>{1, 2}));
+    EXPECT_EQ(CallValues(rc[1]), (std::vector<int>{2})) << "call 1 went out before the switch";
+    EXPECT_EQ(CallValues(rc[2]), (std::vector<int>{1, 2}));
+    EXPECT_EQ(rc[2]->calls[0].sender, 1);
+    EXPECT_EQ(rc[2]->calls[1].sender, 2);
 }
 
 TEST_P(Scenario, LateJoinerGetsBufferedEventsButNothingOfALeaver) {

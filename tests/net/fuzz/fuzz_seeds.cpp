@@ -48,6 +48,11 @@ std::vector<sf::Message> Seeds() {
     rpc.code = static_cast<int32_t>(sf::RpcTarget::AllBuffered);
     rpc.text = "DamageRemote";
     rpc.values = {Value(std::vector<int32_t>{3, 1, 0}), Value(2)};
+    Message& teamLine = add(MsgKind::Rpc);
+    teamLine.target = 100;
+    teamLine.code = static_cast<int32_t>(sf::RpcTarget::Team);
+    teamLine.text = "SendChatRemote";
+    teamLine.values = {Value(" Gamer12345 "), Value("rush B"), Value(2), Value(true)};
     Message& obj = add(MsgKind::Create);
     obj.target = 2 * sf::kIdBlockSize + 1;
     obj.text = "Player";
