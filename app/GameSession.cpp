@@ -378,6 +378,7 @@ std::string MatchSummary::ToJson() const {
     j["deaths"] = deaths;
     j["hp"] = hp;
     j["frames"] = frames;
+    if (!end.empty()) j["end"] = end;
     if (!failure.empty()) j["failure"] = failure;
     if (match)
         j["match"] = {{"status", match->status},   {"scoreA", match->scoreA},

@@ -76,6 +76,9 @@ struct MatchSummary {
     // The local player's "Kills", "Deaths" and "PlayerHP" (0 when absent).
     int kills = 0, deaths = 0, hp = 0;
     int frames = 0;
+    // How a counted run ended with the others of its room: "together", "timeout" or "no
+    // room"; empty for a run without that end.
+    std::string end;
     // The lobby's last failure, empty when none.
     std::string failure;
     // The match as the local controller last saw it, and the local player's cash; absent

@@ -12,6 +12,7 @@
 #include <cstdio>
 
 #include "app/AppRunner.h"
+#include "app/EndTogether.h"
 #include "app/GameSession.h"
 #include "app/UiSample.h"
 #include "content/src/ContentScenes.h"
@@ -119,7 +120,8 @@ int main(int argc, char** argv) {
         "--summary", summary,
         "At exit print one JSON line: room, map, mode, the scene we ended in, our player "
         "number and team, the players' names, whether we spawned, our kills, deaths and hit "
-        "points, frames run");
+        "points, frames run; with --frames, the games of the room end together first (each "
+        "holds fire, the end waits for all, at most 20 s)");
     app.add_option("--width", options.width, "Window width in pixels")->check(CLI::Range(1, 16384));
     app.add_option("--height", options.height, "Window height in pixels")
         ->check(CLI::Range(1, 16384));
@@ -172,15 +174,28 @@ int main(int argc, char** argv) {
             [&](sf::Context& c) { sf::BuildUiSample(c, sampleLanguage, samplePage); });
     sf::app::GameSession session;
     bool begun = false;
+    // A counted run that reports its match ends in step with the other games of its room.
+    sf::Ref<EndTogether> ending;
+    if (summary && options.frames > 0 && options.screenshotPath.empty())
+        runner.SetLinger([&] {
+            if (!ending) return false;
+            ending->Begin();
+            return !ending->finished();
+        });
     int code = runner.Run([&](sf::Context& context) {
         begun = session.Begin(context, game);
         if (!begun) context.quitRequested = true;
+        if (begun && summary && options.frames > 0) ending = AddEndTogether(context);
     });
     sf::Context& context = runner.context();
     if (g_stopSignal)
         context.log.Info("sitefall: stopped by signal " + std::to_string(g_stopSignal));
     context.log.Info("sitefall: ran " + std::to_string(context.time.frameCount()) + " frames");
     sf::app::MatchSummary result = session.Summary(context);
+    if (ending && ending->begun()) {
+        result.frames = ending->beganAtFrame();
+        result.end = ending->outcome();
+    }
     if (summary) {
         std::printf("%s\n", result.ToJson().c_str());
         std::fflush(stdout);
