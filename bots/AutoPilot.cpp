@@ -103,9 +103,11 @@ Node* AutoPilot::NearestEnemy(Vec3 eye) const {
     };
     for (BotAi* bot : context().world.Components<BotAi>())
         if (bot->alive() && bot->team != ours) consider(bot->node());
+    // In a free-for-all everybody plays in team 1, and everybody else is an enemy.
+    const bool everyone = GameSettings::Get().currentGameMode == net::ModeFfa;
     for (PlayerNetwork* player : context().world.Components<PlayerNetwork>())
         if (player->node() != body.Get() && !player->playerKilled && player->playerTeam != 0 &&
-            player->playerTeam != ours)
+            (everyone || player->playerTeam != ours))
             consider(player->node());
     return best;
 }
