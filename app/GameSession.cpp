@@ -186,7 +186,9 @@ bool GameSession::Begin(Context& context, GameOptions options) {
     noticeSeconds_ = options.noticeSeconds;
     relay_ =
         options.server.empty() ? "the relay inside the game" : "the relay at " + options.server;
-    net_ = &StartNetwork(context, options.server, options.simulatedClock);
+    // A network the caller has set up already (a test's loopback relay) is used as it is.
+    net_ = context.GetService<NetworkClient>();
+    if (!net_) net_ = &StartNetwork(context, options.server, options.simulatedClock);
     if (EmbeddedRelay* relay = context.GetService<EmbeddedRelay>(); relay && !relay->ok()) {
         // Nothing to connect to: the lobby would try again every frame for ever.
         context.log.Error("sitefall: the relay inside the game cannot start");
@@ -295,6 +297,9 @@ MatchSummary GameSession::Summary(Context& context) const {
         s.match =
             MatchSummary::Match{rc->currentGameStatus, rc->teamAScore,       rc->teamBScore,
                                 rc->teamANormalScore,  rc->teamBNormalScore, rc->roundTimeString};
+        if (rc->winningPlayer)
+            if (const NetPlayer* winner = net->FindPlayer(rc->winningPlayer->number))
+                s.match->winner = Unpadded(winner->nickname);
         s.cash = rc->GetCash();
     }
     return s;
@@ -384,6 +389,7 @@ std::string MatchSummary::ToJson() const {
         j["match"] = {{"status", match->status},   {"scoreA", match->scoreA},
                       {"scoreB", match->scoreB},   {"roundsA", match->roundsA},
                       {"roundsB", match->roundsB}, {"time", match->time}};
+    if (match && !match->winner.empty()) j["match"]["winner"] = match->winner;
     if (cash) j["cash"] = *cash;
     // Names may hold any UTF-8; replace what is not, rather than throw at exit.
     return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);

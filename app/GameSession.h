@@ -86,6 +86,8 @@ struct MatchSummary {
     struct Match {
         int status = 0, scoreA = 0, scoreB = 0, roundsA = 0, roundsB = 0;
         std::string time;
+        // The free-for-all winner's name, empty when none has been named.
+        std::string winner;
     };
     std::optional<Match> match;
     std::optional<int> cash;
