@@ -9,6 +9,7 @@
 #include "app/GameSessionNotice.h"
 #include "app/ScriptedAim.h"
 #include "app/ScriptedChat.h"
+#include "app/ScriptedQuickPlay.h"
 #include "app/StartScenes.h"
 #include "app/WindowTour.h"
 #include "bots/AutoPilot.h"
@@ -206,6 +207,8 @@ bool GameSession::Begin(Context& context, GameOptions options) {
             context.prefs.SetInt("SelectedLanguages", options.menuLanguage);
         context.InstanceSlot<StartSceneSettings>() = &startScenes_;
         context.scenes.OnLoaded([this](const std::string&, int index) { SceneLoaded(index); });
+        if (options.autopilot) AddAutoPilot(context, options.autopilotSeed);
+        if (options.quickPlay) AddScriptedQuickPlay(context, options.leaveAfterMatch);
         return context.scenes.Load(0);
     }
     AddDesktopControls(context, options.fireFromFrame, options.touch);

@@ -47,6 +47,9 @@ struct GameOptions {
     bool touch = false;
     // Walks through the buy menu and the scoreboard once spawned (scripted runs).
     bool windowTour = false;
+    // From the menus: taps Play and quick play, and with `leaveAfterMatch` leaves through the
+    // scoreboard once a match is decided (scripted runs).
+    bool quickPlay = false, leaveAfterMatch = false;
     // Straight into the match (flags named it), skipping the splash and the menus.
     bool directStart = true;
     // From the menus: their language (0 English .. 6 Arabic, stored as the profile's; -1 the

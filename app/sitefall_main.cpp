@@ -108,6 +108,11 @@ int main(int argc, char** argv) {
         "--fast", options.fast,
         "With --headless: every frame is 1/60 s of game time, with no frame cap (and the relay "
         "inside the game keeps the same time)");
+    app.add_flag("--quick-play", game.quickPlay,
+                 "From the menu: tap Play, then quick play, as a player would (scripted runs)");
+    app.add_flag("--leave-after-match", game.leaveAfterMatch,
+                 "With --quick-play: once a match is decided, leave through the scoreboard; "
+                 "back in the menu the run ends (scripted runs)");
     app.add_flag("--touch", game.touch,
                  "Touch play: the on-screen stick and buttons, the mouse acting as one finger");
     app.add_flag("--window-tour", game.windowTour,
@@ -162,6 +167,23 @@ int main(int argc, char** argv) {
     game.directStart = false;
     for (const char* flag : {"--map", "--mode", "--room", "--team", "--name", "--autopilot"})
         if (app.count(flag) > 0) game.directStart = true;
+    // A quick play goes through the menus, the autopilot playing the match it finds.
+    if (game.quickPlay) {
+        if (game.directStart && !(app.count("--autopilot") > 0 &&
+                                  app.count("--map") + app.count("--mode") + app.count("--room") +
+                                          app.count("--team") + app.count("--name") ==
+                                      0)) {
+            std::fprintf(stderr,
+                         "sitefall: --quick-play starts from the menu; it takes no "
+                         "--map, --mode, --room, --team or --name\n");
+            return 2;
+        }
+        game.directStart = false;
+    }
+    if (game.leaveAfterMatch && !game.quickPlay) {
+        std::fprintf(stderr, "sitefall: --leave-after-match needs --quick-play\n");
+        return 2;
+    }
     game.menuLanguage = sampleLanguage;
     game.launched = launched;
     sf::AppRunner runner(options);

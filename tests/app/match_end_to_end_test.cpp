@@ -17,6 +17,9 @@
 #include "platform/engine/Context.h"
 #include "platform/input/Input.h"
 #include "platform/input/ScriptedInput.h"
+#include "platform/render/NullRenderBackend.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Screen.h"
 #include "tests/harness/NetHarness.h"
 
 namespace sf::test {
@@ -29,6 +32,11 @@ struct Human {
 
 class MatchEndToEnd : public ::testing::Test {
 protected:
+    // One game from the menu: it taps Play and quick play, and the autopilot plays the match.
+    void PlayFromTheMenu(const char* name) {
+        fromMenu_ = true;
+        Play("", "", {{name, 0}});
+    }
     // The games join the room "E2E" of `mode` on `map`, one per human, autopilots on.
     void Play(const std::string& mode, const std::string& map, const std::vector<Human>& humans,
               const LinkConditions& link = {}) {
@@ -90,10 +98,10 @@ protected:
         }
         return seen;
     }
-    // Every game ends its run as a counted run does, and says how.
-    std::vector<app::MatchSummary> EndTogetherNow() {
+    // The games from `first` on end their runs as counted runs do, and say how.
+    std::vector<app::MatchSummary> EndTogetherNow(int first = 0) {
         std::vector<EndTogether*> ends;
-        for (int i = 0; i < net->size(); ++i) {
+        for (int i = first; i < net->size(); ++i) {
             ContextScope scope((*net)[i]);
             ends.push_back(AddEndTogether((*net)[i]));
             ends.back()->Begin();
@@ -108,15 +116,25 @@ protected:
             },
             60 * 30));
         std::vector<app::MatchSummary> seen;
-        for (int i = 0; i < net->size(); ++i) {
+        for (int i = first; i < net->size(); ++i) {
             seen.push_back(Summary(i));
-            // Whoever ends last sees the others gone: the summary is of the moment of the end.
-            EXPECT_EQ(ends[static_cast<size_t>(i)]->outcome(), "together") << i;
+            EXPECT_EQ(ends[static_cast<size_t>(i - first)]->outcome(), "together") << i;
         }
         return seen;
     }
 
     const char* Name(int i) const { return humans_[static_cast<size_t>(i)].name; }
+    // The first line of game i's log that holds `text`, or "".
+    std::string FirstLine(int i, const std::string& text) {
+        for (const sf::LogLine& line : (*net)[i].log.lines())
+            if (line.text.find(text) != std::string::npos) return line.text;
+        return "";
+    }
+    // Drops game i's link for good, as a lost network would.
+    void CutOff(int i) {
+        net->loopback()->SetRefuseConnections(true);
+        net->loopback()->CutPeer(LoopbackNetwork::PeerOf(*net->client(i).transport()));
+    }
 
     // Every game tells the same team scores and round wins. With `killScores` ("TDM") the
     // team scores are the kills of each team's players.
@@ -143,8 +161,22 @@ protected:
 private:
     void Begin(Context& c, int i) {
         c.log.SetEcho(false);
-        c.AddService<Input>(std::make_unique<ScriptedInput>());
         app::GameOptions o;
+        if (fromMenu_) {
+            // The menus are tapped on a phone-sized screen, drawn without a window.
+            Screen& screen = c.AddService<Screen>();
+            screen.SetResolution(1000, 461, false);
+            screen.SetWindowSize(1000, 461);
+            c.AddService<Input>(std::make_unique<ScriptedInput>(), &screen);
+            c.AddService<Renderer>(c, std::make_unique<NullRenderBackend>());
+            c.prefs.SetString("PlayerName", Name(i));
+            o.directStart = false;
+            o.quickPlay = true;
+            o.autopilot = true;
+            ASSERT_TRUE(sessions_[static_cast<size_t>(i)]->Begin(c, o));
+            return;
+        }
+        c.AddService<Input>(std::make_unique<ScriptedInput>());
         o.playerName = humans_[static_cast<size_t>(i)].name;
         o.roomName = "E2E";
         o.mapName = map_;
@@ -156,6 +188,7 @@ private:
     }
 
     std::string mode_, map_;
+    bool fromMenu_ = false;
     std::vector<Human> humans_;
     std::vector<std::unique_ptr<app::GameSession>> sessions_;
 };
@@ -252,6 +285,63 @@ TEST_F(MatchEndToEnd, WithLossAndLatencyEveryClientEndsWithTheSameScores) {
     EXPECT_GT(end[0].match->scoreA + end[0].match->scoreB, 0);
     EXPECT_EQ(end[0].match->status, 0) << "the match still runs";
     EXPECT_GT(net->loopback()->stats().unreliableDropped, 0u) << "the link did lose packets";
+}
+
+TEST_F(MatchEndToEnd, TheMasterLeavingMidRoundLeavesTheMatchToTheOthers) {
+    Play("NORMAL", "Dust2", {{"Ann", 1}, {"Bob", 2}, {"Cid", 1}});
+    ASSERT_TRUE(net->StepUntil([&] { return AllSpawned(); }, 60 * 30));
+    ASSERT_TRUE(net->client(0).isMasterClient());
+    // Into the second round, and some seconds into it.
+    ASSERT_TRUE(net->StepUntil(
+        [&] {
+            auto m = Summary(0).match;
+            return m && m->roundsA + m->roundsB >= 1 && m->status == 0 && m->time != "" &&
+                   m->time < "03:50";
+        },
+        60 * 600));
+    const app::MatchSummary left = Summary(0);
+    CutOff(0);
+    ASSERT_TRUE(net->StepUntil(
+        [&] {
+            return net->client(1).players().size() == 2 && net->client(2).players().size() == 2;
+        },
+        60 * 20));
+    EXPECT_TRUE(net->client(1).isMasterClient() || net->client(2).isMasterClient());
+    // The round the master left is played out, and the next ones after it.
+    const int rounds = left.match->roundsA + left.match->roundsB;
+    ASSERT_TRUE(net->StepUntil(
+        [&] {
+            for (int i : {1, 2}) {
+                auto m = Summary(i).match;
+                if (!m || m->roundsA + m->roundsB < rounds + 2) return false;
+            }
+            return true;
+        },
+        60 * 900))
+        << Summary(1).ToJson();
+    std::vector<app::MatchSummary> end = EndTogetherNow(1);
+    ExpectTheSameScores(end, false);
+    for (const app::MatchSummary& s : end)
+        EXPECT_EQ(s.players, (std::vector<std::string>{"Ann", "Bob", "Cid"})) << s.ToJson();
+}
+
+TEST_F(MatchEndToEnd, ALostConnectionInTheMatchReturnsToTheMenuWithTheFailureShown) {
+    PlayFromTheMenu("Ann");
+    ASSERT_TRUE(net->StepUntil(
+        [&] { return !FirstLine(0, "ScriptedQuickPlay: in the match").empty(); }, 60 * 60))
+        << Summary(0).ToJson();
+    EXPECT_NE(FirstLine(0, "ScriptedQuickPlay: in the match").find("mode NORMAL"),
+              std::string::npos);
+    net->StepSeconds(5);
+    CutOff(0);
+    ASSERT_TRUE(net->StepUntil(
+        [&] { return !FirstLine(0, "ScriptedQuickPlay: back in the menu").empty(); }, 60 * 60));
+    EXPECT_EQ(FirstLine(0, "ScriptedQuickPlay: back in the menu"),
+              "ScriptedQuickPlay: back in the menu; it says \"lost the connection to the relay "
+              "inside the game\"");
+    app::MatchSummary s = Summary(0);
+    EXPECT_EQ(s.scene, "Menu");
+    EXPECT_FALSE(s.inRoom);
 }
 
 }  // namespace
