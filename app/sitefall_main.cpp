@@ -157,6 +157,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     game.simulatedClock = options.fast;
+    if (options.fast && !game.server.empty())
+        std::fprintf(stderr,
+                     "sitefall: warning: --fast with --server: the relay keeps the wall clock, so "
+                     "the match clock and the players' state run slower than this game's frames\n");
     game.autopilotSeed = options.seed;
 
     if (std::string problem = sf::app::CheckGameOptions(game); !problem.empty()) {
