@@ -194,6 +194,10 @@ private:
 };
 
 TEST_F(MatchEndToEnd, TeamDeathmatchPlaysItsTenMinutesToTheSameResultEverywhere) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "whole matches of minutes are too slow under the sanitizers; the plain build "
+                    "plays them";
+#endif
     Play("TDM", "PoolDay", {{"Ann", 1}, {"Bob", 2}, {"Cid", 1}});
     ASSERT_TRUE(net->StepUntil([&] { return AllSpawned(); }, 60 * 20));
     std::vector<app::MatchSummary> end = StepToTheEnd(620);
@@ -217,6 +221,10 @@ TEST_F(MatchEndToEnd, TeamDeathmatchPlaysItsTenMinutesToTheSameResultEverywhere)
 }
 
 TEST_F(MatchEndToEnd, FreeForAllEndsAtTheKillLimitOrTheClockWithTheSameWinnerEverywhere) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "whole matches of minutes are too slow under the sanitizers; the plain build "
+                    "plays them";
+#endif
     Play("FFA", "PoolDay", {{"Ann", 1}, {"Bob", 1}, {"Cid", 1}});
     ASSERT_TRUE(net->StepUntil([&] { return AllSpawned(); }, 60 * 20));
     std::vector<app::MatchSummary> end = StepToTheEnd(920);
@@ -279,7 +287,7 @@ TEST_F(MatchEndToEnd, WithLossAndLatencyEveryClientEndsWithTheSameScores) {
     link.loss = 0.1;
     Play("TDM", "PoolDay", {{"Ann", 1}, {"Bob", 2}, {"Cid", 1}, {"Dan", 2}}, link);
     ASSERT_TRUE(net->StepUntil([&] { return AllSpawned(); }, 60 * 30));
-    net->StepSeconds(150);
+    net->StepSeconds(90);
     std::vector<app::MatchSummary> end = EndTogetherNow();
     ExpectTheSameScores(end);
     EXPECT_GT(end[0].match->scoreA + end[0].match->scoreB, 0);

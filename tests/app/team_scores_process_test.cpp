@@ -13,7 +13,7 @@ namespace sf::test {
 namespace {
 
 TEST(TeamScoresProcess, ThreeAutopilotGamesEndTogetherAndAgreeOnTheScores) {
-    // 40 s of play on an open map: the later joiners spawn after their countdown and the
+    // 40 s of play on a small map: the later joiners spawn after their countdown and the
     // autopilots meet within seconds. (A 10,000-frame run takes 170 s at 60 frames a second.)
     const std::string frames = "2400";
     struct Who {
@@ -29,7 +29,7 @@ TEST(TeamScoresProcess, ThreeAutopilotGamesEndTogetherAndAgreeOnTheScores) {
         ASSERT_TRUE(games[i].Start(
             SITEFALL_GAME_PATH,
             {"--headless", "--server", "127.0.0.1:" + std::to_string(relay.port()), "--map",
-             "PoolDay", "--mode", "TDM", "--room", "Three", "--name", who[i].name, "--team",
+             "Sonic", "--mode", "TDM", "--room", "Three", "--name", who[i].name, "--team",
              std::to_string(who[i].team), "--autopilot", "--seed", std::to_string(i + 1),
              "--frames", frames, "--summary"},
             IsolatedEnvironment(folder.path() / who[i].name), folder.path(), who[i].name));
