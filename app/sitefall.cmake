@@ -11,10 +11,10 @@ target_link_libraries(sitefall_app PUBLIC sitefall_engine sitefall_render sitefa
 add_library(sitefall_game STATIC ${CMAKE_CURRENT_SOURCE_DIR}/GameSession.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/GameSessionManagers.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/GameSessionNotice.cpp ${CMAKE_CURRENT_SOURCE_DIR}/ScriptedAim.cpp ${CMAKE_CURRENT_SOURCE_DIR}/ScriptedChat.cpp ${CMAKE_CURRENT_SOURCE_DIR}/MenuPlay.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/WindowTour.cpp ${CMAKE_CURRENT_SOURCE_DIR}/EndTogether.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/ScriptedQuickPlay.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/WindowTour.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/MenuScene.cpp ${CMAKE_CURRENT_SOURCE_DIR}/MenuWidgets.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/StartScenes.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/EndTogether.cpp ${CMAKE_CURRENT_SOURCE_DIR}/ScriptedQuickPlay.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/CaseScreen.cpp ${CMAKE_CURRENT_SOURCE_DIR}/CaseScreenCards.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/SettingsScreen.cpp ${CMAKE_CURRENT_SOURCE_DIR}/SettingsUI.cpp)
 target_include_directories(sitefall_game PUBLIC ${PROJECT_SOURCE_DIR})
