@@ -1,6 +1,6 @@
 // For scripted runs (--quick-play): plays from the main menu as a player would, with taps of
 // the pointer on the real buttons: Play, then the lobby's quick play, after which the lobby
-// finds or makes a room and the match puts the player in the smaller team. With
+// finds or makes a room and the match begins (the autopilot, when on, plays it). With
 // `leaveAfterMatch` (--leave-after-match), once a match is decided (a team past 11 round wins,
 // or a "TDM" or "FFA" result) it opens the scoreboard with Tab and taps Leave Room. Whenever the
 // menu comes back after a match (left, or the connection lost) it logs what the menu says and
