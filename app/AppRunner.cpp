@@ -137,7 +137,12 @@ int AppRunner::Run(const std::function<void(Context&)>& setup) {
     FramePacer pacer;
     auto last = Clock::now();
     Screen* screen = ctx.GetService<Screen>();
-    while (!ctx.quitRequested && (lastFrame <= 0 || ctx.time.frameCount() < lastFrame)) {
+    auto running = [&] {
+        if (ctx.quitRequested) return false;
+        if (lastFrame <= 0 || ctx.time.frameCount() < lastFrame) return true;
+        return !shot && linger_ && linger_();
+    };
+    while (running()) {
         // A screenshot run steps fixed frames: the picture must not depend on the machine.
         int fps = fixedStep || !screen ? 0 : screen->targetFrameRate();
         auto wake = pacer.NextDeadline(Clock::now(), fps);

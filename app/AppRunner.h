@@ -42,12 +42,16 @@ public:
     Runner& runner();
     // Runs until quit, the frame count, or the screenshot; returns the process exit code.
     int Run(const std::function<void(Context&)>& setup);
+    // Called once the frame count is reached (not for a screenshot): while it returns true the
+    // loop goes on stepping at the same pace, so the run can end in step with others.
+    void SetLinger(std::function<bool()> linger) { linger_ = std::move(linger); }
     bool usingGl() const;
 
 private:
     struct Parts;
     AppOptions options_;
     std::unique_ptr<Parts> parts_;
+    std::function<bool()> linger_;
 };
 
 }  // namespace sf

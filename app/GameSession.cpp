@@ -10,6 +10,7 @@
 #include "app/QuitAtResult.h"
 #include "app/ScriptedAim.h"
 #include "app/ScriptedChat.h"
+#include "app/ScriptedQuickPlay.h"
 #include "app/StartScenes.h"
 #include "app/WindowTour.h"
 #include "bots/AutoPilot.h"
@@ -187,7 +188,9 @@ bool GameSession::Begin(Context& context, GameOptions options) {
     noticeSeconds_ = options.noticeSeconds;
     relay_ =
         options.server.empty() ? "the relay inside the game" : "the relay at " + options.server;
-    net_ = &StartNetwork(context, options.server, options.simulatedClock);
+    // A network the caller has set up already (a test's loopback relay) is used as it is.
+    net_ = context.GetService<NetworkClient>();
+    if (!net_) net_ = &StartNetwork(context, options.server, options.simulatedClock);
     if (EmbeddedRelay* relay = context.GetService<EmbeddedRelay>(); relay && !relay->ok()) {
         // Nothing to connect to: the lobby would try again every frame for ever.
         context.log.Error("sitefall: the relay inside the game cannot start");
@@ -206,6 +209,8 @@ bool GameSession::Begin(Context& context, GameOptions options) {
             context.prefs.SetInt("SelectedLanguages", options.menuLanguage);
         context.InstanceSlot<StartSceneSettings>() = &startScenes_;
         context.scenes.OnLoaded([this](const std::string&, int index) { SceneLoaded(index); });
+        if (options.autopilot) AddAutoPilot(context, options.autopilotSeed);
+        if (options.quickPlay) AddScriptedQuickPlay(context, options.leaveAfterMatch);
         return context.scenes.Load(0);
     }
     AddDesktopControls(context, options.fireFromFrame, options.touch);
@@ -301,6 +306,9 @@ MatchSummary GameSession::Summary(Context& context) const {
         s.match =
             MatchSummary::Match{rc->currentGameStatus, rc->teamAScore,       rc->teamBScore,
                                 rc->teamANormalScore,  rc->teamBNormalScore, rc->roundTimeString};
+        if (rc->winningPlayer)
+            if (const NetPlayer* winner = net->FindPlayer(rc->winningPlayer->number))
+                s.match->winner = Unpadded(winner->nickname);
         s.cash = rc->GetCash();
     }
     return s;
@@ -384,11 +392,13 @@ std::string MatchSummary::ToJson() const {
     j["deaths"] = deaths;
     j["hp"] = hp;
     j["frames"] = frames;
+    if (!end.empty()) j["end"] = end;
     if (!failure.empty()) j["failure"] = failure;
     if (match)
         j["match"] = {{"status", match->status},   {"scoreA", match->scoreA},
                       {"scoreB", match->scoreB},   {"roundsA", match->roundsA},
                       {"roundsB", match->roundsB}, {"time", match->time}};
+    if (match && !match->winner.empty()) j["match"]["winner"] = match->winner;
     if (cash) j["cash"] = *cash;
     // Names may hold any UTF-8; replace what is not, rather than throw at exit.
     return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);

@@ -53,6 +53,9 @@ struct GameOptions {
     bool touch = false;
     // Walks through the buy menu and the scoreboard once spawned (scripted runs).
     bool windowTour = false;
+    // From the menus: taps Play and quick play, and with `leaveAfterMatch` leaves through the
+    // scoreboard once a match is decided (scripted runs).
+    bool quickPlay = false, leaveAfterMatch = false;
     // Straight into the match (flags named it), skipping the splash and the menus.
     bool directStart = true;
     // From the menus: their language (0 English .. 6 Arabic, stored as the profile's; -1 the
@@ -82,6 +85,9 @@ struct MatchSummary {
     // The local player's "Kills", "Deaths" and "PlayerHP" (0 when absent).
     int kills = 0, deaths = 0, hp = 0;
     int frames = 0;
+    // How a counted run ended with the others of its room: "together", "timeout" or "no
+    // room"; empty for a run without that end.
+    std::string end;
     // The lobby's last failure, empty when none.
     std::string failure;
     // The match as the local controller last saw it, and the local player's cash; absent
@@ -89,6 +95,8 @@ struct MatchSummary {
     struct Match {
         int status = 0, scoreA = 0, scoreB = 0, roundsA = 0, roundsB = 0;
         std::string time;
+        // The free-for-all winner's name, empty when none has been named.
+        std::string winner;
     };
     std::optional<Match> match;
     std::optional<int> cash;

@@ -14,6 +14,7 @@ add_library(sitefall_game STATIC ${CMAKE_CURRENT_SOURCE_DIR}/GameSession.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/WindowTour.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/MenuScene.cpp ${CMAKE_CURRENT_SOURCE_DIR}/MenuWidgets.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/StartScenes.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/EndTogether.cpp ${CMAKE_CURRENT_SOURCE_DIR}/ScriptedQuickPlay.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/CaseScreen.cpp ${CMAKE_CURRENT_SOURCE_DIR}/CaseScreenCards.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/SettingsScreen.cpp ${CMAKE_CURRENT_SOURCE_DIR}/SettingsUI.cpp)
 target_include_directories(sitefall_game PUBLIC ${PROJECT_SOURCE_DIR})

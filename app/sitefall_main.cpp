@@ -12,6 +12,7 @@
 #include <cstdio>
 
 #include "app/AppRunner.h"
+#include "app/EndTogether.h"
 #include "app/GameSession.h"
 #include "app/UiSample.h"
 #include "content/src/ContentScenes.h"
@@ -117,6 +118,11 @@ int main(int argc, char** argv) {
         "--fast", options.fast,
         "With --headless: every frame is 1/60 s of game time, with no frame cap (and the relay "
         "inside the game keeps the same time)");
+    app.add_flag("--quick-play", game.quickPlay,
+                 "From the menu: tap Play, then quick play, as a player would (scripted runs)");
+    app.add_flag("--leave-after-match", game.leaveAfterMatch,
+                 "With --quick-play: once a match is decided, leave through the scoreboard; "
+                 "back in the menu the run ends (scripted runs)");
     app.add_flag("--touch", game.touch,
                  "Touch play: the on-screen stick and buttons, the mouse acting as one finger");
     app.add_flag("--window-tour", game.windowTour,
@@ -129,7 +135,8 @@ int main(int argc, char** argv) {
         "--summary", summary,
         "At exit print one JSON line: room, map, mode, the scene we ended in, our player "
         "number and team, the players' names, whether we spawned, our kills, deaths and hit "
-        "points, frames run");
+        "points, frames run; with --frames, the games of the room end together first (each "
+        "holds fire, the end waits for all, at most 20 s)");
     app.add_option("--width", options.width, "Window width in pixels")->check(CLI::Range(1, 16384));
     app.add_option("--height", options.height, "Window height in pixels")
         ->check(CLI::Range(1, 16384));
@@ -160,6 +167,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     game.simulatedClock = options.fast;
+    if (options.fast && !game.server.empty())
+        std::fprintf(stderr,
+                     "sitefall: warning: --fast with --server: the relay keeps the wall clock, so "
+                     "the match clock and the players' state run slower than this game's frames\n");
     game.autopilotSeed = options.seed;
 
     if (std::string problem = sf::app::CheckGameOptions(game); !problem.empty()) {
@@ -171,6 +182,23 @@ int main(int argc, char** argv) {
     for (const char* flag :
          {"--map", "--mode", "--room", "--team", "--name", "--autopilot", "--round-seconds"})
         if (app.count(flag) > 0) game.directStart = true;
+    // A quick play goes through the menus, the autopilot playing the match it finds.
+    if (game.quickPlay) {
+        if (game.directStart && !(app.count("--autopilot") > 0 &&
+                                  app.count("--map") + app.count("--mode") + app.count("--room") +
+                                          app.count("--team") + app.count("--name") ==
+                                      0)) {
+            std::fprintf(stderr,
+                         "sitefall: --quick-play starts from the menu; it takes no "
+                         "--map, --mode, --room, --team or --name\n");
+            return 2;
+        }
+        game.directStart = false;
+    }
+    if (game.leaveAfterMatch && !game.quickPlay) {
+        std::fprintf(stderr, "sitefall: --leave-after-match needs --quick-play\n");
+        return 2;
+    }
     game.menuLanguage = sampleLanguage;
     game.launched = launched;
     sf::AppRunner runner(options);
@@ -183,15 +211,28 @@ int main(int argc, char** argv) {
             [&](sf::Context& c) { sf::BuildUiSample(c, sampleLanguage, samplePage); });
     sf::app::GameSession session;
     bool begun = false;
+    // A counted run that reports its match ends in step with the other games of its room.
+    sf::Ref<EndTogether> ending;
+    if (summary && options.frames > 0 && options.screenshotPath.empty())
+        runner.SetLinger([&] {
+            if (!ending) return false;
+            ending->Begin();
+            return !ending->finished();
+        });
     int code = runner.Run([&](sf::Context& context) {
         begun = session.Begin(context, game);
         if (!begun) context.quitRequested = true;
+        if (begun && summary && options.frames > 0) ending = AddEndTogether(context);
     });
     sf::Context& context = runner.context();
     if (g_stopSignal)
         context.log.Info("sitefall: stopped by signal " + std::to_string(g_stopSignal));
     context.log.Info("sitefall: ran " + std::to_string(context.time.frameCount()) + " frames");
     sf::app::MatchSummary result = session.Summary(context);
+    if (ending && ending->begun()) {
+        result.frames = ending->beganAtFrame();
+        result.end = ending->outcome();
+    }
     if (summary) {
         std::printf("%s\n", result.ToJson().c_str());
         std::fflush(stdout);

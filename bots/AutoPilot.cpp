@@ -18,6 +18,7 @@
 #include "player/PlayerNetwork.h"
 #include "weapons/FPSController.h"
 #include "weapons/FPSMouseLook.h"
+#include "weapons/PlayerWeapons.h"
 
 using sf::Node;
 using sf::Vec2;
@@ -102,9 +103,11 @@ Node* AutoPilot::NearestEnemy(Vec3 eye) const {
     };
     for (BotAi* bot : context().world.Components<BotAi>())
         if (bot->alive() && bot->team != ours) consider(bot->node());
+    // In a free-for-all everybody plays in team 1, and everybody else is an enemy.
+    const bool everyone = GameSettings::Get().currentGameMode == net::ModeFfa;
     for (PlayerNetwork* player : context().world.Components<PlayerNetwork>())
         if (player->node() != body.Get() && !player->playerKilled && player->playerTeam != 0 &&
-            player->playerTeam != ours)
+            (everyone || player->playerTeam != ours))
             consider(player->node());
     return best;
 }
@@ -193,8 +196,11 @@ void AutoPilot::Update() {
     last_ = me->position();
     hasLast_ = true;
 
+    // The shots leave from the weapons' camera along its forward, so aim from there.
     Node* eye = view ? view.Get() : me;
-    Vec3 eyeAt = me->position() + Vec3{0, kEyeHeight, 0};
+    if (auto* weapons = player ? player->playerWeapons.Get() : nullptr)
+        if (Node* camera = weapons->playerCamera.Get()) eye = camera;
+    Vec3 eyeAt = eye != me ? eye->position() : me->position() + Vec3{0, kEyeHeight, 0};
     if (Node* enemy = NearestEnemy(eyeAt)) {
         gs.useHeld = false;
         Vec2 error = AimError(eyeAt, eye->forward(), enemy->position() + Vec3{0, kChestHeight, 0});
@@ -202,10 +208,15 @@ void AutoPilot::Update() {
         error.x = AimError(eyeAt, me->forward(), enemy->position()).x;
         Steer(error, 0.35f);
         gs.moveDirection = {};
-        gs.mobileFiring = std::fabs(error.x) < kFireCone && std::fabs(error.y) < kFireCone;
+        // A new enemy in view takes a moment to react to, as it would a person.
+        if (enemy != sighted_.Get()) sighted_ = enemy, sightedFor_ = 0;
+        sightedFor_ += dt;
+        gs.mobileFiring = !holdFire && sightedFor_ >= reactionSeconds &&
+                          std::fabs(error.x) < kFireCone && std::fabs(error.y) < kFireCone;
         if (gs.mobileFiring) ++framesFiring;
         return;
     }
+    sighted_ = nullptr;
     Vec3 goal;
     bool there = false;
     // The bomb button's press holds the fire request through the plant; leave it to it.

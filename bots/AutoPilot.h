@@ -26,8 +26,13 @@ public:
     sf::Ref<sf::Node> body, view;
     // Team whose bots and players are the enemy's; 0: the local player's.
     int team = 0;
-    // How far it looks for enemies.
-    float sightRange = 40;
+    // How far it looks for enemies: as far as a bot's shots reach, so neither side outranges
+    // the other.
+    float sightRange = 20;
+    // Still walks and aims, but never pulls the trigger (the end of a scripted run).
+    bool holdFire = false;
+    // Seconds from seeing an enemy to the first shot at it.
+    float reactionSeconds = 0.5f;
 
     // What it did, for the log line at the end and for tests.
     float walked = 0;
@@ -67,6 +72,8 @@ private:
     bool hasLast_ = false;
     sf::Vec3 stuckFrom_;
     float stuckTime_ = 0;
+    sf::Ref<sf::Node> sighted_;
+    float sightedFor_ = 0;
 };
 
 // Puts an autopilot on a node of its own that lives across scene loads.

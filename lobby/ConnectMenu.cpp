@@ -142,6 +142,9 @@ void ConnectMenu::Start() {
     // 1. The objects of this node.
     GameOnConnect = false;
     if (!xml) xml = node()->GetComponent<xmlReader>();
+    // Only the lobby survives the loads: kept where the menu put it, it would keep the whole
+    // menu canvas, whose old screen then lives on under the next menu's.
+    if (node()->parent()) node()->SetParent(nullptr);
     node()->DontDestroyOnLoad();
     thisAudioSource = node()->GetComponent<sf::AudioSource>();
     selectedKillLimit = 0;

@@ -166,6 +166,8 @@ TEST(GameProcess, RefusedOptionsEndWithAnErrorThatNamesWhatIsAllowed) {
         {"empty room name", {"--room", ""}, 2, "room name is empty"},
         {"server without a port", {"--server", "localhost"}, 2, "HOST:PORT"},
         {"server port out of range", {"--server", "127.0.0.1:70000"}, 2, "1 to 65535"},
+        {"quick play into a named match", {"--quick-play", "--map", "Dust2"}, 2, "from the menu"},
+        {"leaving without quick play", {"--leave-after-match"}, 2, "needs --quick-play"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,7 +1,7 @@
 // The autopilot on the bots' arena: it drives a stand-in body only through the shared input
 // requests (a small walker turns them into motion, the real look components into turning), walks
 // from waypoint to waypoint the same way for the same seed, and turns on and fires at an enemy
-// in view, but not at one behind a wall.
+// in view after its reaction time, but not at one behind a wall.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -88,7 +88,10 @@ TEST(AutoPilot, TurnsOnAnEnemyInViewAndFires) {
         // The enemy stands 12 ahead and a little to the right; the pilot looks north.
         BotAi* enemy = f.Bot(2, {3, 0, 12}, false);
         Pilot p = MakePilot(f.net[0], 5, {0, 0, 0});
-        f.net.Step(90);
+        // It turns at once, but holds the first shot for its reaction time.
+        f.net.Step(static_cast<int>(p.pilot->reactionSeconds * 60) - 2);
+        EXPECT_EQ(p.pilot->framesFiring, 0);
+        f.net.Step(60);
         if (c.fires) {
             EXPECT_GT(p.pilot->framesFiring, 30);
             Vec2 error = AutoPilot::AimError(p.view->position(), p.view->forward(),
