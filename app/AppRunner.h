@@ -43,11 +43,15 @@ public:
     // Runs until quit, the frame count, or the screenshot; returns the process exit code.
     int Run(const std::function<void(Context&)>& setup);
     bool usingGl() const;
+    // The browser build's Run never returns (the page owns the loop): what the caller would do
+    // after it happens here instead, with Run's exit code, once the loop has ended.
+    void SetBrowserExit(std::function<void(int)> onExit) { browserExit_ = std::move(onExit); }
 
 private:
     struct Parts;
     AppOptions options_;
     std::unique_ptr<Parts> parts_;
+    std::function<void(int)> browserExit_;
 };
 
 }  // namespace sf

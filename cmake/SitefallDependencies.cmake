@@ -1,4 +1,8 @@
 # Finds the system libraries (installed by scripts/bootstrap) and gives each one target name.
+if(EMSCRIPTEN)
+  include(SitefallWebDependencies)
+  return()
+endif()
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(nlohmann_json 3 CONFIG REQUIRED)
