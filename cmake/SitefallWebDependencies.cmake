@@ -7,6 +7,9 @@ if(NOT EXISTS "${SITEFALL_WEB_PREFIX}/lib/libSDL2.a")
   message(FATAL_ERROR "No browser libraries in '${SITEFALL_WEB_PREFIX}': build with scripts/web-build")
 endif()
 
+# Clang 14's libc++ has coroutines under <experimental/coroutine> only (platform/engine/Coroutine.h).
+add_compile_options(-Wno-deprecated-experimental-coroutine)
+
 set(web_headers ${CMAKE_BINARY_DIR}/host-headers)
 file(MAKE_DIRECTORY ${web_headers})
 foreach(dir nlohmann glm CLI stb)

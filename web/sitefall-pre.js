@@ -41,6 +41,11 @@ var Module = typeof Module !== 'undefined' ? Module : {};
       if (again) { again = false; Module.sitefallPersist(); }
     });
   };
+  // The game's window follows the browser's (a resize, a phone turned to landscape).
+  window.addEventListener('resize', function () {
+    if (Module._sitefall_resize)
+      Module._sitefall_resize(Math.max(1, window.innerWidth), Math.max(1, window.innerHeight));
+  });
   Module.preRun = Module.preRun || [];
   Module.preRun.push(function () {
     try { FS.mkdirTree(home); } catch (e) {}

@@ -9,7 +9,11 @@ namespace {
 constexpr const char* kNoBuilder = "this build has no navigation mesh builder";
 }
 
-NavMesh::~NavMesh() = default;
+NavMesh::~NavMesh() {
+    // Never set here; named so that the fields the Recast build fills count as used.
+    mesh_ = nullptr;
+    query_ = nullptr;
+}
 
 std::shared_ptr<NavMesh> NavMesh::Build(const NavGeometry&, const NavMeshSettings&,
                                         std::string* error) {

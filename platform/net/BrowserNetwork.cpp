@@ -15,16 +15,16 @@
 
 // "hostname:port" of the page, or "" when it was not loaded over http(s).
 EM_JS(char*, sitefall_page_host, (), {
-    var web = location.protocol == 'http:' || location.protocol == 'https:';
-    var port = location.port || (location.protocol == 'https:' ? '443' : '80');
-    var host = web ? location.hostname + ':' + port : '';
+    var web = location.protocol == "http:" || location.protocol == "https:";
+    var port = location.port || (location.protocol == "https:" ? "443" : "80");
+    var host = web ? location.hostname + ":" + port : "";
     var size = lengthBytesUTF8(host) + 1;
     var text = _malloc(size);
     stringToUTF8(host, text, size);
     return text;
 });
 
-EM_JS(int, sitefall_page_is_secure, (), { return location.protocol == 'https:' ? 1 : 0; });
+EM_JS(int, sitefall_page_is_secure, (), { return location.protocol == "https:" ? 1 : 0; });
 
 namespace sf {
 

@@ -5,6 +5,20 @@
 
 #include <algorithm>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+
+namespace {
+// The page's one window. SDL sizes the canvas only when asked, so the page's start-up script
+// calls this when the browser window is resized or the phone is turned.
+SDL_Window* gPageWindow = nullptr;
+}  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE void sitefall_resize(int width, int height) {
+    if (gPageWindow) SDL_SetWindowSize(gPageWindow, std::max(1, width), std::max(1, height));
+}
+#endif
+
 namespace sf {
 
 namespace {
@@ -52,10 +66,16 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& o, std::string* erro
     auto win = std::unique_ptr<Window>(new Window());
     win->window_ = w;
     win->gl_ = gl;
+#ifdef __EMSCRIPTEN__
+    gPageWindow = w;
+#endif
     return win;
 }
 
 Window::~Window() {
+#ifdef __EMSCRIPTEN__
+    if (gPageWindow == W(window_)) gPageWindow = nullptr;
+#endif
     if (gl_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(gl_));
     if (window_) SDL_DestroyWindow(W(window_));
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
