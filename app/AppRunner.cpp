@@ -148,13 +148,11 @@ bool AppRunner::Start() {
     input.onQuit = [&ctx] { ctx.quitRequested = true; };
     ctx.AddService<Device>(ctx);
     std::unique_ptr<AudioBackend> audio;
-#ifndef __EMSCRIPTEN__
     if (!options_.headless) {
         std::string error;
         audio = MixerAudioBackend::Open(&error);
         if (!audio) ctx.log.Warning("No audio device (" + error + "); sounds are silent");
     }
-#endif
     ctx.AddService<Audio>(ctx, std::move(audio));
     ctx.AddService<AnimationSystem>(ctx);
     ctx.AddService<Renderer>(ctx, std::move(backend));

@@ -1,4 +1,4 @@
-# The browser build's libraries: SDL2, Bullet, Dear ImGui, pugixml, FriBidi and stb compiled with
+# The browser build's libraries: SDL2, SDL2_mixer, Bullet, Dear ImGui, pugixml, FriBidi and stb compiled with
 # emscripten into SITEFALL_WEB_PREFIX by scripts/web-build; the header-only libraries come from
 # the machine's Debian packages through a folder of links, so the rest of /usr/include stays out
 # of a cross build. Gives the same target names as the desktop build.
@@ -34,6 +34,9 @@ sitefall_web_library(nlohmann_json::nlohmann_json INCLUDES ${web_headers})
 sitefall_web_library(glm::glm INCLUDES ${web_headers})
 sitefall_web_library(CLI11::CLI11 INCLUDES ${web_headers})
 sitefall_web_library(SDL2::SDL2 LIBS SDL2 INCLUDES ${SITEFALL_WEB_PREFIX}/include/SDL2)
+# Sound effects only (WAV chunks): the music codecs are left out of the browser's SDL_mixer.
+sitefall_web_library(SDL2_mixer::SDL2_mixer LIBS SDL2_mixer SDL2
+  INCLUDES ${SITEFALL_WEB_PREFIX}/include/SDL2)
 sitefall_web_library(pugixml::pugixml LIBS pugixml INCLUDES ${SITEFALL_WEB_PREFIX}/include)
 sitefall_web_library(PkgConfig::BULLET LIBS BulletDynamics BulletCollision LinearMath
   INCLUDES ${SITEFALL_WEB_PREFIX}/include/bullet)
