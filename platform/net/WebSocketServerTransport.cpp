@@ -1,6 +1,7 @@
 // The relay's WebSocket listener (see WebSocketServerTransport.h).
 #include "platform/net/WebSocketServerTransport.h"
 
+#include <arpa/inet.h>
 #include <libwebsockets.h>
 
 #include <cctype>
@@ -42,6 +43,18 @@ const char* ContentType(const std::string& name) {
     if (ends(".png")) return "image/png";
     if (ends(".ico")) return "image/x-icon";
     return nullptr;
+}
+
+// The address of an accepted socket as lws_get_peer_simple writes it ("127.0.0.1").
+std::string SocketAddress(const sockaddr_storage& address) {
+    char text[INET6_ADDRSTRLEN] = {};
+    if (address.ss_family == AF_INET)
+        inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in&>(address).sin_addr, text,
+                  sizeof text);
+    else if (address.ss_family == AF_INET6)
+        inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6&>(address).sin6_addr, text,
+                  sizeof text);
+    return text;
 }
 
 // A plain file name: letters, digits, '.', '-' and '_', not starting with '.'.
@@ -148,6 +161,34 @@ int WebSocketServerTransport::OnEvent(lws* wsi, int reason, void* user, void* in
     auto emit = [this](TransportEvent e) { (out_ ? *out_ : early_).push_back(std::move(e)); };
     PeerId* slot = static_cast<PeerId*>(user);
     switch (reason) {
+        case LWS_CALLBACK_FILTER_NETWORK_CONNECTION: {
+            auto* args = static_cast<lws_filter_network_conn_args*>(user);
+            if (!context_ || !args || options_.maxPeersPerAddress == 0) return context_ ? 0 : 1;
+            auto it = socketsPerAddress_.find(SocketAddress(args->cli_addr));
+            if (it != socketsPerAddress_.end() &&
+                it->second >= options_.maxPeersPerAddress + kPageSocketsPerAddress) {
+                ++refused_;
+                return 1;
+            }
+            return 0;
+        }
+        case LWS_CALLBACK_SERVER_NEW_CLIENT_INSTANTIATED: {
+            char address[64] = {};
+            lws_get_peer_simple(wsi, address, sizeof address);
+            sockets_[wsi] = address;
+            ++socketsPerAddress_[address];
+            return 0;
+        }
+        case LWS_CALLBACK_WSI_DESTROY: {
+            auto it = sockets_.find(wsi);
+            if (it != sockets_.end()) {
+                auto count = socketsPerAddress_.find(it->second);
+                if (count != socketsPerAddress_.end() && --count->second == 0)
+                    socketsPerAddress_.erase(count);
+                sockets_.erase(it);
+            }
+            return 0;
+        }
         case LWS_CALLBACK_FILTER_PROTOCOL_CONNECTION:
             if (!context_ || !Admit(wsi)) {
                 ++refused_;

@@ -4,7 +4,9 @@
 // for the peer, so a slow link gets fresh states rather than a queue of old ones.
 //
 // The same limits as the ENet side: connections at once and per address (refused during the
-// handshake), and the largest message (a peer that sends more is disconnected). The relay core
+// handshake), and the largest message (a peer that sends more is disconnected). Sockets that
+// never get as far as a handshake are capped per address too, a few more than its WebSocket
+// share, for the page's files (kPageSocketsPerAddress). The relay core
 // sees queued bytes through QueuedBytes and drops a reader that stops reading.
 //
 // With a web folder it also serves the browser build's files over HTTP on the same port: only
@@ -44,6 +46,8 @@ struct WebSocketServerOptions {
 class WebSocketServerTransport : public ServerTransport {
 public:
     static constexpr size_t kUnreliableBacklogBytes = 64 * 1024;
+    // A browser fetches a page over up to six connections at once.
+    static constexpr size_t kPageSocketsPerAddress = 8;
 
     explicit WebSocketServerTransport(WebSocketServerOptions options);
     ~WebSocketServerTransport() override;
@@ -89,6 +93,9 @@ private:
     PeerId nextPeer_ = kWebSocketPeerBase;
     std::unordered_map<PeerId, Peer> peers_;
     std::unordered_map<std::string, size_t> perAddress_;
+    // Every accepted socket, open or half-open, by address.
+    std::unordered_map<lws*, std::string> sockets_;
+    std::unordered_map<std::string, size_t> socketsPerAddress_;
     std::vector<TransportEvent>* out_ = nullptr;
     std::vector<TransportEvent> early_;  // events raised outside Poll (during Send or close)
     uint64_t droppedUnreliable_ = 0;

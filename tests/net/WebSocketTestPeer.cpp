@@ -71,6 +71,11 @@ void WebSocketTestPeer::Close() {
     closed_ = true;
 }
 
+bool WebSocketTestPeer::Connect(int port) {
+    fd_ = ConnectLocal(port);
+    return fd_ >= 0;
+}
+
 bool WebSocketTestPeer::Open(int port, double seconds) {
     fd_ = ConnectLocal(port);
     if (fd_ < 0) return false;

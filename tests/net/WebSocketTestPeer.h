@@ -20,6 +20,8 @@ public:
     // Connects to 127.0.0.1:`port` and upgrades; false (with the relay's answer in
     // `response()`) when the upgrade is refused or the time is up.
     bool Open(int port, double seconds = 3.0);
+    // Only connects, and never says anything (a half-open peer).
+    bool Connect(int port);
     void SendBinary(const std::vector<uint8_t>& payload) { SendFrame(2, payload); }
     void SendText(const std::string& text) { SendFrame(1, {text.begin(), text.end()}); }
     // Reads what has arrived within `seconds` into `messages`; true when at least one came.

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <thread>
 
 #include "platform/net/EnetTransport.h"
@@ -220,6 +221,27 @@ TEST_F(WebSocketRelay, OneAddressGetsOnlyItsShareOfConnections) {
     while (!opened && Clock::now() < end) {
         WebSocketTestPeer attempt;
         opened = attempt.Open(relay_.webSocketPort());
+    }
+    EXPECT_TRUE(opened);
+}
+
+TEST_F(WebSocketRelay, SocketsThatNeverSpeakAreCappedPerAddress) {
+    StartRelay({"--max-peers-per-address", "2"});
+    const size_t cap = 2 + WebSocketServerTransport::kPageSocketsPerAddress;
+    std::vector<std::unique_ptr<WebSocketTestPeer>> silent;
+    for (size_t i = 0; i < cap; ++i) {
+        silent.push_back(std::make_unique<WebSocketTestPeer>());
+        ASSERT_TRUE(silent.back()->Connect(relay_.webSocketPort()));
+    }
+    // No WebSocket is open, but the address has used up its sockets.
+    WebSocketTestPeer refused;
+    EXPECT_FALSE(refused.Open(relay_.webSocketPort(), 1.0));
+    silent.front()->Close();
+    auto end = Clock::now() + std::chrono::seconds(3);
+    bool opened = false;
+    while (!opened && Clock::now() < end) {
+        WebSocketTestPeer attempt;
+        opened = attempt.Open(relay_.webSocketPort(), 1.0);
     }
     EXPECT_TRUE(opened);
 }
