@@ -24,4 +24,8 @@ endforeach()
 foreach(font DejaVuSans DejaVuSans-Bold DejaVuSans-Oblique DejaVuSans-BoldOblique)
   target_link_options(sitefall PRIVATE "SHELL:--preload-file ${fonts}/${font}.ttf@${fonts}/${font}.ttf")
 endforeach()
+# Compressed copies for the relay to send to browsers that take gzip (a third less to fetch).
+add_custom_command(TARGET sitefall POST_BUILD
+  COMMAND gzip -9 -n -k -f sitefall.data sitefall.wasm sitefall.js
+  WORKING_DIRECTORY $<TARGET_FILE_DIR:sitefall> VERBATIM)
 set_property(TARGET sitefall APPEND PROPERTY LINK_DEPENDS ${web_page} ${web_pre} ${web_lib})

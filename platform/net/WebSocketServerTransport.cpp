@@ -298,12 +298,24 @@ int WebSocketServerTransport::ServeFile(lws* wsi, const char* uri) {
         lws_return_http_status(wsi, HTTP_STATUS_NOT_FOUND, nullptr);
         return -1;
     }
+    // A browser that takes gzip gets the build's compressed copy, when it is there and not
+    // older than the file itself.
+    char encodings[256] = {};
+    bool takesGzip =
+        lws_hdr_copy(wsi, encodings, sizeof encodings, WSI_TOKEN_HTTP_ACCEPT_ENCODING) > 0 &&
+        std::strstr(encodings, "gzip") != nullptr;
+    std::filesystem::path packed = file;
+    packed += ".gz";
+    bool gzip =
+        takesGzip && std::filesystem::is_regular_file(packed, ec) &&
+        std::filesystem::last_write_time(packed, ec) >= std::filesystem::last_write_time(file, ec);
+    if (gzip) file = packed;
     // The names carry no version, so every use revalidates; an unchanged file costs a 304.
     auto size = std::filesystem::file_size(file, ec);
     auto stamp = std::filesystem::last_write_time(file, ec).time_since_epoch().count();
     char etag[64];
-    std::snprintf(etag, sizeof etag, "\"%llx-%llx\"", static_cast<unsigned long long>(size),
-                  static_cast<unsigned long long>(stamp));
+    std::snprintf(etag, sizeof etag, "\"%s%llx-%llx\"", gzip ? "gz-" : "",
+                  static_cast<unsigned long long>(size), static_cast<unsigned long long>(stamp));
     char asked[64] = {};
     bool fresh = lws_hdr_copy(wsi, asked, sizeof asked, WSI_TOKEN_HTTP_IF_NONE_MATCH) > 0 &&
                  std::strcmp(asked, etag) == 0;
@@ -320,13 +332,15 @@ int WebSocketServerTransport::ServeFile(lws* wsi, const char* uri) {
     if (fresh) {
         if (lws_add_http_header_status(wsi, HTTP_STATUS_NOT_MODIFIED, &p, end) ||
             !header("etag:", etag) || !header("cache-control:", "no-cache") ||
+            !header("vary:", "accept-encoding") ||
             lws_add_http_header_content_length(wsi, 0, &p, end) ||
             lws_finalize_write_http_header(wsi, start, &p, end))
             return -1;
         return lws_http_transaction_completed(wsi) ? -1 : 0;
     }
     if (!header("etag:", etag) || !header("cache-control:", "no-cache") ||
-        !header("x-content-type-options:", "nosniff"))
+        !header("vary:", "accept-encoding") || !header("x-content-type-options:", "nosniff") ||
+        (gzip && !header("content-encoding:", "gzip")))
         return -1;
     int n = lws_serve_http_file(wsi, file.c_str(), type, reinterpret_cast<const char*>(start),
                                 static_cast<int>(p - start));

@@ -11,7 +11,8 @@
 //
 // With a web folder it also serves the browser build's files over HTTP on the same port: only
 // the plain file names in that folder (no paths), with revalidation headers so a reload costs
-// a 304 and a new build is seen at once.
+// a 304 and a new build is seen at once, and a file's ".gz" copy beside it to a browser that
+// takes gzip.
 #pragma once
 
 #include <cstddef>

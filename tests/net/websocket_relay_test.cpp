@@ -267,6 +267,24 @@ TEST_F(WebSocketRelay, ServesThePageFilesAndNothingElse) {
     EXPECT_TRUE(again.body.empty());
     EXPECT_EQ(HttpGet(port, "/sitefall.wasm", "If-None-Match: \"other\"\r\n").status, 200);
 
+    // A browser that takes gzip gets the compressed copy, under its own tag; the copy is not a
+    // file of its own, and a copy older than its file is passed over.
+    Write("site/sitefall.wasm.gz", "packed wasm");
+    HttpReply packed = HttpGet(port, "/sitefall.wasm", "Accept-Encoding: gzip, br\r\n");
+    EXPECT_EQ(packed.status, 200);
+    EXPECT_EQ(packed.body, "packed wasm");
+    EXPECT_EQ(packed.headers["content-encoding"], "gzip");
+    EXPECT_EQ(packed.headers["content-type"], "application/wasm");
+    EXPECT_NE(packed.headers["etag"], wasm.headers["etag"]);
+    EXPECT_EQ(HttpGet(port, "/sitefall.wasm").body.size(), 8u);
+    EXPECT_EQ(HttpGet(port, "/sitefall.wasm.gz").status, 404);
+    std::filesystem::last_write_time(
+        web_ / "site" / "sitefall.wasm.gz",
+        std::filesystem::last_write_time(web_ / "site" / "sitefall.wasm") - std::chrono::hours(1));
+    HttpReply stale = HttpGet(port, "/sitefall.wasm", "Accept-Encoding: gzip\r\n");
+    EXPECT_EQ(stale.body.size(), 8u);
+    EXPECT_EQ(stale.headers.count("content-encoding"), 0u);
+
     for (const char* path : {"/notes.txt", "/.hidden.js", "/sub/inner.js", "/../outside.js",
                              "/%2e%2e/outside.js", "/site/../../outside.js", "/missing.js"}) {
         SCOPED_TRACE(path);
