@@ -59,6 +59,10 @@ TEST(BrowserBuild, APageAndADesktopGamePlayInOneRoomAndThePageKeepsItsSave) {
     std::string node = FindProgram("SITEFALL_NODE", {"node", "nodejs"});
     const char* rootSet = std::getenv("SITEFALL_WEB_ROOT");
     fs::path webRoot = rootSet && *rootSet ? rootSet : SITEFALL_WEB_ROOT_DEFAULT;
+    // CI installs both (scripts/bootstrap): there a missing one is a fault, not a skip.
+    const bool ci = std::getenv("SITEFALL_CI") != nullptr;
+    if (chromium.empty() && ci) FAIL() << "no Chromium, though scripts/bootstrap installs it";
+    if (node.empty() && ci) FAIL() << "no node, though scripts/bootstrap installs it";
     if (chromium.empty()) GTEST_SKIP() << "no Chromium on this machine (apt-get install chromium)";
     if (node.empty()) GTEST_SKIP() << "no node on this machine";
     if (!fs::exists(webRoot / "sitefall.wasm"))
