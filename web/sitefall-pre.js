@@ -41,6 +41,18 @@ var Module = typeof Module !== 'undefined' ? Module : {};
       if (again) { again = false; Module.sitefallPersist(); }
     });
   };
+  // On a phone the first touch takes the whole screen (no address bar) and, where the browser
+  // allows it, holds it in landscape.
+  function fillPhoneScreen() {
+    var root = document.documentElement;
+    if (!window.matchMedia('(pointer: coarse)').matches || document.fullscreenElement ||
+        !root.requestFullscreen) return;
+    root.requestFullscreen({ navigationUI: 'hide' }).then(function () {
+      if (screen.orientation && screen.orientation.lock)
+        screen.orientation.lock('landscape').catch(function () {});
+    }).catch(function () {});
+  }
+  document.addEventListener('touchend', fillPhoneScreen, true);
   // The game's window follows the browser's (a resize, a phone turned to landscape).
   window.addEventListener('resize', function () {
     if (Module._sitefall_resize)

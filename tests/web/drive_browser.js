@@ -10,6 +10,7 @@
 //   sleep SECONDS       lets the page run
 //   phone               a touch screen from here on (coarse pointer, touch events)
 //   size WIDTH HEIGHT   resizes the page's window (a phone turned)
+//   tap X Y             a finger down and up at X, Y
 // Every console line of the page is printed as "page: ...". Exits 0 when every step passed.
 //   drive_browser.js CHROMIUM WIDTH HEIGHT PROFILE_DIR step args... [step args...]
 'use strict';
@@ -18,7 +19,7 @@ const fs = require('fs');
 
 const [chromium, width, height, profile, ...rest] = process.argv.slice(2);
 const steps = [];
-const arity = { open: 1, wait: 2, shot: 1, fps: 1, eval: 1, bytes: 0, sleep: 1, phone: 0, size: 2 };
+const arity = { open: 1, wait: 2, shot: 1, fps: 1, eval: 1, bytes: 0, sleep: 1, phone: 0, size: 2, tap: 2 };
 for (let i = 0; i < rest.length;) {
   const name = rest[i];
   if (!(name in arity)) { console.error('drive_browser: unknown step ' + name); process.exit(2); }
@@ -121,6 +122,10 @@ async function main() {
       await send('Emulation.setEmitTouchEventsForMouse', { enabled: true, configuration: 'mobile' }, session);
     } else if (name === 'size') {
       await send('Emulation.setDeviceMetricsOverride', { width: +a, height: +b, deviceScaleFactor: 1, mobile: false }, session);
+    } else if (name === 'tap') {
+      const point = [{ x: +a, y: +b }];
+      await send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: point }, session);
+      await send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] }, session);
     } else if (name === 'sleep') {
       await new Promise((done) => setTimeout(done, +a * 1000));
     } else if (name === 'bytes') {
