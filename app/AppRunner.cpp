@@ -5,6 +5,10 @@
 
 #include "platform/engine/FramePacer.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
+
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -34,6 +38,41 @@ struct AppRunner::Parts {
     std::unique_ptr<Runner> runner;
     bool gl = false;
 };
+
+#ifdef __EMSCRIPTEN__
+namespace {
+// The browser owns the loop: it calls one frame per animation frame (so at the display's
+// rate), and Run does not return to its caller, whose objects stay alive for the page's life.
+struct BrowserLoop {
+    Context* context = nullptr;
+    Runner* runner = nullptr;
+    const std::function<void(int)>* onExit = nullptr;
+    int lastFrame = 0;
+    std::chrono::steady_clock::time_point last;
+};
+
+void BrowserFrame(void* arg) {
+    auto& loop = *static_cast<BrowserLoop*>(arg);
+    Context& ctx = *loop.context;
+    if (ctx.quitRequested || (loop.lastFrame > 0 && ctx.time.frameCount() >= loop.lastFrame)) {
+        emscripten_cancel_main_loop();
+        if (*loop.onExit) (*loop.onExit)(0);
+        return;
+    }
+    auto now = std::chrono::steady_clock::now();
+    float dt = std::chrono::duration<float>(now - loop.last).count();
+    loop.last = now;
+    loop.runner->Step(ctx.time.frameCount() == 0 ? 0.0f : dt);
+}
+
+void RunInBrowser(Context& ctx, Runner& runner, const std::function<void(int)>& onExit,
+                  int frames) {
+    static BrowserLoop loop;
+    loop = {&ctx, &runner, &onExit, frames, std::chrono::steady_clock::now()};
+    emscripten_set_main_loop_arg(BrowserFrame, &loop, 0, 1);
+}
+}  // namespace
+#endif
 
 AppRunner::AppRunner(AppOptions options)
     : options_(std::move(options)), parts_(std::make_unique<Parts>()) {}
@@ -128,6 +167,9 @@ int AppRunner::Run(const std::function<void(Context&)>& setup) {
     Runner& runner = *parts_->runner;
     if (setup) setup(ctx);
 
+#ifdef __EMSCRIPTEN__
+    RunInBrowser(ctx, runner, browserExit_, options_.frames);
+#endif
     const bool shot = !options_.screenshotPath.empty();
     // A screenshot and a fast run both step fixed frames: the result must not depend on the
     // machine.

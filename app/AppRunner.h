@@ -46,12 +46,16 @@ public:
     // loop goes on stepping at the same pace, so the run can end in step with others.
     void SetLinger(std::function<bool()> linger) { linger_ = std::move(linger); }
     bool usingGl() const;
+    // The browser build's Run never returns (the page owns the loop): what the caller would do
+    // after it happens here instead, with Run's exit code, once the loop has ended.
+    void SetBrowserExit(std::function<void(int)> onExit) { browserExit_ = std::move(onExit); }
 
 private:
     struct Parts;
     AppOptions options_;
     std::unique_ptr<Parts> parts_;
     std::function<bool()> linger_;
+    std::function<void(int)> browserExit_;
 };
 
 }  // namespace sf

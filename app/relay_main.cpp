@@ -12,6 +12,7 @@
 #include "platform/directory/RedisDirectory.h"
 #include "platform/engine/Log.h"
 #include "platform/net/EnetTransport.h"
+#include "platform/net/MixedServerTransport.h"
 #include "platform/net/RelayAddress.h"
 #include "platform/net/RelayHost.h"
 
@@ -154,7 +155,19 @@ int main(int argc, char** argv) {
     app.add_option("--directory-prefix", directoryOptions.prefix,
                    "Start of every key in the store; relays of one deployment share it")
         ->capture_default_str();
+    int wsPort = -1;
+    std::string webRoot;
+    app.add_option("--ws-port", wsPort,
+                   "TCP port for players in a browser (WebSockets, same rooms; 0: any free port)")
+        ->check(CLI::Range(0, 65535));
+    app.add_option("--web-root", webRoot,
+                   "Folder of the browser build (build-web/app) to serve over HTTP on --ws-port")
+        ->check(CLI::ExistingDirectory);
     CLI11_PARSE(app, argc, argv);
+    if (!webRoot.empty() && wsPort < 0) {
+        std::fprintf(stderr, "sitefall-relay: --web-root needs --ws-port\n");
+        return 2;
+    }
     if (std::string problem = CrossCheck(limits); !problem.empty()) {
         std::fprintf(stderr, "sitefall-relay: %s\n", problem.c_str());
         return 2;
@@ -212,12 +225,36 @@ int main(int argc, char** argv) {
         directoryOptions.limits = limits;
         shared.emplace(log, directoryOptions);
     }
-    sf::RelayHost host(std::move(transport), log, WallSeconds, limits);
+    sf::MixedServerTransport* mixed = nullptr;
+    uint16_t webSocketPort = 0;
+    std::unique_ptr<sf::ServerTransport> served = std::move(transport);
+    if (wsPort >= 0) {
+        sf::WebSocketServerOptions wo;
+        wo.bindAddress = bind;
+        wo.port = static_cast<uint16_t>(wsPort);
+        wo.maxPeers = limits.maxPeers;
+        wo.maxPeersPerAddress = limits.maxPeersPerAddress;
+        wo.maxMessageBytes = limits.maxMessageBytes;
+        wo.webRoot = webRoot;
+        auto ws = std::make_unique<sf::WebSocketServerTransport>(wo);
+        if (!ws->ok()) {
+            std::fprintf(stderr, "sitefall-relay: %s\n", ws->error().c_str());
+            return 1;
+        }
+        webSocketPort = ws->port();
+        auto both = std::make_unique<sf::MixedServerTransport>(std::move(served), std::move(ws));
+        mixed = both.get();
+        served = std::move(both);
+    }
+    sf::RelayHost host(std::move(served), log, WallSeconds, limits);
     if (shared) host.core().SetDirectory(&*shared, publicAddress);
 
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     std::printf("sitefall-relay: listening on %s:%u\n", bind.c_str(), enet.port());
+    if (mixed)
+        std::printf("sitefall-relay: WebSockets on %s:%u%s\n", bind.c_str(), webSocketPort,
+                    webRoot.empty() ? "" : (", serving " + webRoot).c_str());
     if (shared)
         std::printf("sitefall-relay: sharing rooms through the directory at %s as %s\n",
                     directory.c_str(), publicAddress.c_str());
@@ -226,9 +263,11 @@ int main(int argc, char** argv) {
     std::vector<sf::TransportEvent> events;
     double lastTrim = WallSeconds();
     while (!gStop) {
-        // Sleeps in the socket wait until traffic comes or 10 ms pass, then handles it all.
+        // Sleeps in the socket wait until traffic comes or 10 ms pass (4 ms with a WebSocket
+        // side), then handles it all.
         events.clear();
-        enet.Wait(events, 10);
+        enet.Wait(events, mixed ? 4 : 10);
+        if (mixed) mixed->PollWebSocket(events);
         host.Handle(events);
         // What a flood or a dropped slow reader left free goes back to the system, so the
         // relay returns to its size once an attack is over.

@@ -219,31 +219,37 @@ int main(int argc, char** argv) {
             ending->Begin();
             return !ending->finished();
         });
+    // What follows the frame loop: the log lines, the summary and the exit code.
+    auto conclude = [&](int code) {
+        sf::Context& context = runner.context();
+        if (g_stopSignal)
+            context.log.Info("sitefall: stopped by signal " + std::to_string(g_stopSignal));
+        context.log.Info("sitefall: ran " + std::to_string(context.time.frameCount()) + " frames");
+        sf::app::MatchSummary result = session.Summary(context);
+        if (ending && ending->begun()) {
+            result.frames = ending->beganAtFrame();
+            result.end = ending->outcome();
+        }
+        if (summary) {
+            std::printf("%s\n", result.ToJson().c_str());
+            std::fflush(stdout);
+        }
+        if (!begun) return 1;
+        if (!session.failure().empty()) return 4;
+        // A run of a set length is a scripted match start: ending outside the room is a failure.
+        if (game.directStart && code == 0 && options.frames > 0 && !result.inRoom &&
+            !g_stopSignal) {
+            context.log.Error("sitefall: the match was not entered within " +
+                              std::to_string(options.frames) + " frames");
+            return 3;
+        }
+        return code;
+    };
+    runner.SetBrowserExit([&](int code) { conclude(code); });
     int code = runner.Run([&](sf::Context& context) {
         begun = session.Begin(context, game);
         if (!begun) context.quitRequested = true;
         if (begun && summary && options.frames > 0) ending = AddEndTogether(context);
     });
-    sf::Context& context = runner.context();
-    if (g_stopSignal)
-        context.log.Info("sitefall: stopped by signal " + std::to_string(g_stopSignal));
-    context.log.Info("sitefall: ran " + std::to_string(context.time.frameCount()) + " frames");
-    sf::app::MatchSummary result = session.Summary(context);
-    if (ending && ending->begun()) {
-        result.frames = ending->beganAtFrame();
-        result.end = ending->outcome();
-    }
-    if (summary) {
-        std::printf("%s\n", result.ToJson().c_str());
-        std::fflush(stdout);
-    }
-    if (!begun) return 1;
-    if (!session.failure().empty()) return 4;
-    // A run of a set length is a scripted match start: ending outside the room is a failure.
-    if (game.directStart && code == 0 && options.frames > 0 && !result.inRoom && !g_stopSignal) {
-        context.log.Error("sitefall: the match was not entered within " +
-                          std::to_string(options.frames) + " frames");
-        return 3;
-    }
-    return code;
+    return conclude(code);
 }

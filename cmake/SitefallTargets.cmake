@@ -2,8 +2,11 @@
 
 include(SitefallModuleOrder)
 
-# -Wrestrict: GCC 12 reports false positives inside std::string at -O3.
-set(SITEFALL_WARNINGS -Wall -Wextra -Wno-missing-field-initializers -Wno-restrict)
+set(SITEFALL_WARNINGS -Wall -Wextra -Wno-missing-field-initializers)
+# -Wrestrict: GCC 12 reports false positives inside std::string at -O3 (clang has no such check).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND SITEFALL_WARNINGS -Wno-restrict)
+endif()
 if(SITEFALL_WERROR)
   list(APPEND SITEFALL_WARNINGS -Werror)
 endif()

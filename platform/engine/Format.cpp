@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace sf {
@@ -61,20 +62,42 @@ std::string FormatPadded(double value, int digits) {
     return negative ? "-" + body : body;
 }
 
-std::string FormatFloat(float value) {
-    if (std::isnan(value)) return "NaN";
-    if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
+namespace {
+
+#ifdef _LIBCPP_VERSION
+// The browser build's libc++ has no floating-point to_chars: the fewest significant digits
+// that read back as the same number, as to_chars gives.
+template <class T>
+std::string Shortest(T value, int maxDigits) {
+    char buf[64];
+    for (int digits = 1; digits < maxDigits; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(value));
+        if (static_cast<T>(std::strtod(buf, nullptr)) == value) return buf;
+    }
+    std::snprintf(buf, sizeof buf, "%.*g", maxDigits, static_cast<double>(value));
+    return buf;
+}
+#else
+template <class T>
+std::string Shortest(T value, int) {
     char buf[64];
     auto res = std::to_chars(buf, buf + sizeof buf, value);
     return std::string(buf, res.ptr);
+}
+#endif
+
+}  // namespace
+
+std::string FormatFloat(float value) {
+    if (std::isnan(value)) return "NaN";
+    if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
+    return Shortest(value, 9);
 }
 
 std::string FormatDouble(double value) {
     if (std::isnan(value)) return "NaN";
     if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
-    char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, value);
-    return std::string(buf, res.ptr);
+    return Shortest(value, 17);
 }
 
 double RoundHalfEven(double value) {

@@ -13,6 +13,13 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+EM_JS(void, sitefall_persist_files, (), {
+    if (Module.sitefallPersist) Module.sitefallPersist();
+});
+#endif
+
 namespace sf {
 
 namespace {
@@ -111,6 +118,10 @@ bool WriteFileAtomically(const std::filesystem::path& path, const std::string& b
         ::fsync(dir);
         ::close(dir);
     }
+#ifdef __EMSCRIPTEN__
+    // The page's files live in memory; its start-up script copies them to IndexedDB.
+    sitefall_persist_files();
+#endif
     return true;
 }
 

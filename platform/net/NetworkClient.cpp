@@ -781,6 +781,8 @@ void NetworkClient::HandleMessage(Message& m) {
             NetPlayer p = PlayerFromEntry(m.values[0]);
             if (p.number <= 0 || players_.count(p.number)) return;
             players_[p.number] = p;
+            context_.log.Info("NetworkClient: player " + std::to_string(p.number) +
+                              " joined the room");
             Notify([&](NetworkListener& l) { l.OnPlayerJoined(p); });
             return;
         }

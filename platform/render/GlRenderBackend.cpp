@@ -5,7 +5,7 @@
 // window. Shaders: GlShaders.h.
 #include "platform/render/GlRenderBackend.h"
 
-#include <epoxy/gl.h>
+#include "platform/render/GlApi.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,7 +40,7 @@ GLuint Checked(GLuint object, GLenum status, GetStatus getStatus, GetLog getLog,
 
 GLuint Compile(GLenum type, const std::string& defines, const char* body, std::string* error) {
     GLuint s = glCreateShader(type);
-    std::string prefix = gl_shaders::Prefix(epoxy_is_desktop_gl());
+    std::string prefix = gl_shaders::Prefix(gl_api::IsDesktopGl());
     const char* parts[3] = {prefix.c_str(), defines.c_str(), body};
     glShaderSource(s, 3, parts, nullptr);
     glCompileShader(s);

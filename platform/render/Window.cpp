@@ -5,6 +5,20 @@
 
 #include <algorithm>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+
+namespace {
+// The page's one window. SDL sizes the canvas only when asked, so the page's start-up script
+// calls this when the browser window is resized or the phone is turned.
+SDL_Window* gPageWindow = nullptr;
+}  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE void sitefall_resize(int width, int height) {
+    if (gPageWindow) SDL_SetWindowSize(gPageWindow, std::max(1, width), std::max(1, height));
+}
+#endif
+
 namespace sf {
 
 namespace {
@@ -18,9 +32,16 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& o, std::string* erro
         if (error) *error = SDL_GetError();
         return nullptr;
     }
+#ifdef __EMSCRIPTEN__
+    // WebGL 2 is OpenGL ES 3.0.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -45,10 +66,16 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& o, std::string* erro
     auto win = std::unique_ptr<Window>(new Window());
     win->window_ = w;
     win->gl_ = gl;
+#ifdef __EMSCRIPTEN__
+    gPageWindow = w;
+#endif
     return win;
 }
 
 Window::~Window() {
+#ifdef __EMSCRIPTEN__
+    if (gPageWindow == W(window_)) gPageWindow = nullptr;
+#endif
     if (gl_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(gl_));
     if (window_) SDL_DestroyWindow(W(window_));
     SDL_QuitSubSystem(SDL_INIT_VIDEO);

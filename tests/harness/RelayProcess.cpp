@@ -4,8 +4,11 @@
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
+#include <string>
 #include <thread>
 
 namespace sf::test {
@@ -31,7 +34,22 @@ bool RelayProcess::Start(const std::string& executable, const std::vector<std::s
     }
     close(fds[1]);
     out_ = fds[0];
-    // Read until the "listening on" line, for at most five seconds.
+    // Read until the "listening on" line (and the WebSocket one), for at most five seconds.
+    bool webSocket = false;
+    for (const auto& a : extraArgs)
+        webSocket = webSocket || a == "--ws-port";
+    auto portOf = [](const std::string& text, const char* label, int& port) {
+        auto at = text.find(label);
+        auto end = text.find('\n', at == std::string::npos ? 0 : at);
+        if (at == std::string::npos || end == std::string::npos) return false;
+        // "label HOST:PORT" perhaps followed by ", more"; HOST may hold colons itself.
+        auto address = at + std::char_traits<char>::length(label);
+        auto stop = std::min(end, text.find(',', address));
+        auto colon = text.rfind(':', stop);
+        if (colon == std::string::npos || colon < address) return false;
+        port = std::atoi(text.c_str() + colon + 1);
+        return true;
+    };
     std::string text;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (std::chrono::steady_clock::now() < deadline) {
@@ -41,13 +59,9 @@ bool RelayProcess::Start(const std::string& executable, const std::vector<std::s
         ssize_t n = read(out_, buf, sizeof buf);
         if (n <= 0) break;
         text.append(buf, static_cast<size_t>(n));
-        auto at = text.find("listening on ");
-        auto end = text.find('\n', at == std::string::npos ? 0 : at);
-        if (at != std::string::npos && end != std::string::npos) {
-            auto colon = text.rfind(':', end);
-            port_ = std::stoi(text.substr(colon + 1, end - colon - 1));
+        if (portOf(text, "listening on ", port_) &&
+            (!webSocket || portOf(text, "WebSockets on ", webSocketPort_)))
             return true;
-        }
     }
     error_ = "relay did not report its port; output: " + text;
     Stop();
