@@ -28,6 +28,9 @@ struct Slice {
     std::vector<std::unique_ptr<LoadPlayer>> players;
     LoadCounters counters;
     std::thread thread;
+    // The longest pass over the players since the progress line last took it, in
+    // microseconds: when it nears the latencies measured, the load test is the bottleneck.
+    std::atomic<uint64_t> slowestPass{0};
 };
 
 void Drive(Slice& slice, const std::atomic<bool>& running) {
@@ -36,6 +39,9 @@ void Drive(Slice& slice, const std::atomic<bool>& running) {
         for (auto& player : slice.players)
             player->Step(LoadSeconds());
         double spent = LoadSeconds() - start;
+        auto micros = static_cast<uint64_t>(spent * 1e6);
+        if (micros > slice.slowestPass.load(std::memory_order_relaxed))
+            slice.slowestPass.store(micros, std::memory_order_relaxed);
         if (spent < kPassSeconds)
             std::this_thread::sleep_for(std::chrono::duration<double>(kPassSeconds - spent));
     }
@@ -178,22 +184,19 @@ private:
             LoadTotals d = totals - progressTotals_;
             std::vector<float> trips = CallsSince(progressMarks_);
             int present = std::max(1, Joined(nullptr));
+            std::string relayCpu = "n/a";
+            if (cpu >= 0 && progressCpu_ >= 0)
+                relayCpu = std::to_string(std::lround(100 * (cpu - progressCpu_) / dt)) + "%";
             char line[512];
-            std::snprintf(
-                line, sizeof line,
-                "[%6.1f s] %-9s joined %d/%d  in %.0f msg/s  delivered %.0f msg/s  call p50 %.2f "
-                "ms  p99 %.2f ms  up %.0f B/s  down %.0f B/s per player  relay cpu %s  retries "
-                "%llu  "
-                "lost %llu",
-                now - start_, phase, Joined(nullptr), result_.players, d.msgsOut / dt,
-                d.msgsIn / dt, Percentile(trips, 0.5), Percentile(trips, 0.99),
-                d.bytesOut / dt / present, d.bytesIn / dt / present,
-                cpu >= 0 && progressCpu_ >= 0
-                    ? (std::to_string(static_cast<int>(100 * (cpu - progressCpu_) / dt)) + "%")
-                          .c_str()
-                    : "n/a",
-                static_cast<unsigned long long>(totals.connectRetries),
-                static_cast<unsigned long long>(totals.connectionsLost));
+            std::snprintf(line, sizeof line,
+                          "[%6.1f s] %-9s joined %d/%d  in %.0f msg/s  delivered %.0f msg/s  "
+                          "call p50 %.2f ms  p99 %.2f ms  up %.0f B/s  down %.0f B/s per player  "
+                          "relay cpu %s  retries %llu  lost %llu  slowest pass %.1f ms",
+                          now - start_, phase, Joined(nullptr), result_.players, d.msgsOut / dt,
+                          d.msgsIn / dt, Percentile(trips, 0.5), Percentile(trips, 0.99),
+                          d.bytesOut / dt / present, d.bytesIn / dt / present, relayCpu.c_str(),
+                          static_cast<unsigned long long>(totals.connectRetries),
+                          static_cast<unsigned long long>(totals.connectionsLost), SlowestPassMs());
             print_(line);
         }
         progressAt_ = now;
@@ -201,6 +204,13 @@ private:
         progressMarks_ = std::move(marks);
         progressCpu_ = cpu;
         nextProgress_ = now + options_.progressInterval;
+    }
+
+    double SlowestPassMs() {
+        uint64_t slowest = 0;
+        for (auto& slice : slices_)
+            slowest = std::max(slowest, slice->slowestPass.exchange(0));
+        return static_cast<double>(slowest) / 1000.0;
     }
 
     LoadTotals Totals() const {
