@@ -2,7 +2,9 @@
 #include "platform/net/EnetTransport.h"
 
 #include <enet/enet.h>
+#include <sys/socket.h>
 
+#include <algorithm>
 #include <chrono>
 #include <mutex>
 
@@ -28,6 +30,14 @@ constexpr enet_uint32 kKeepAliveMs = 1000;
 constexpr size_t kKeptFrameBytes = 16 * 1024;
 // Bits of the connect request's data word: what the client understands.
 constexpr enet_uint32 kAcceptsFrames = 1u << 0;
+// How often the server walks its peer slots to tune their time-outs. The resend cap only
+// bites after a second of waiting and a half-open connect lives for seconds, so a tenth of
+// a second is soon enough; walking every slot at every service made an idle relay's CPU grow
+// with its peer limit.
+constexpr double kTuneInterval = 0.1;
+// Events one Wait takes before it returns, so that a relay under a flood of packets answers
+// and flushes between batches instead of gathering for as long as packets keep coming.
+constexpr size_t kMaxEventsPerWait = 256;
 
 // ENet's global set-up, shared by every host in the process.
 std::mutex gEnetMutex;
@@ -155,6 +165,18 @@ EnetServerTransport::~EnetServerTransport() {
     ReleaseEnet();
 }
 
+size_t EnetServerTransport::SetSocketBuffers(size_t bytes) {
+    if (!host_) return 0;
+    int asked = static_cast<int>(std::min<size_t>(bytes, INT32_MAX / 2));
+    enet_socket_set_option(host_->socket, ENET_SOCKOPT_RCVBUF, asked);
+    enet_socket_set_option(host_->socket, ENET_SOCKOPT_SNDBUF, asked);
+    int granted = 0;
+    socklen_t length = sizeof granted;
+    if (getsockopt(host_->socket, SOL_SOCKET, SO_RCVBUF, &granted, &length) != 0) return 0;
+    // Linux reports twice what it holds for data (the rest is its bookkeeping).
+    return static_cast<size_t>(granted) / 2;
+}
+
 uint16_t EnetServerTransport::port() const {
     return host_ ? host_->address.port : 0;
 }
@@ -216,6 +238,10 @@ size_t EnetServerTransport::QueuedBytes(PeerId peer) const {
 }
 
 void EnetServerTransport::TunePeers() {
+    // ENet's own time-outs count real time, whatever clock the frames follow.
+    double now = WallSeconds();
+    if (now < nextTune_) return;
+    nextTune_ = now + kTuneInterval;
     for (size_t i = 0; i < host_->peerCount; ++i) {
         ENetPeer* peer = &host_->peers[i];
         if (peer->state == ENET_PEER_STATE_DISCONNECTED) continue;
@@ -229,8 +255,10 @@ void EnetServerTransport::Wait(std::vector<TransportEvent>& out, uint32_t timeou
     if (!host_) return;
     ENetEvent ev;
     uint32_t wait = timeoutMs;
-    while (enet_host_service(host_, &ev, wait) > 0) {
+    size_t taken = 0;
+    while (taken < kMaxEventsPerWait && enet_host_service(host_, &ev, wait) > 0) {
         wait = 0;
+        ++taken;
         TransportEvent e;
         switch (ev.type) {
             case ENET_EVENT_TYPE_CONNECT: {

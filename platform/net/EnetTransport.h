@@ -43,13 +43,18 @@ public:
     bool ok() const { return host_ != nullptr; }
     const std::string& error() const { return error_; }
     uint16_t port() const;
+    // Asks the system for socket buffers of `bytes` each way, so that a burst of datagrams
+    // (thousands of players joining, a stall of the process) waits in the buffer instead of
+    // being dropped; the system caps it (net.core.rmem_max). Returns the receive buffer's size.
+    size_t SetSocketBuffers(size_t bytes);
 
     void Send(PeerId peer, const std::vector<uint8_t>& data, bool reliable) override;
     void DisconnectPeer(PeerId peer) override;
     void DropPeer(PeerId peer) override;
     size_t QueuedBytes(PeerId peer) const override;
     void Poll(std::vector<TransportEvent>& out) override { Wait(out, 0); }
-    // Like Poll, but waits up to `timeoutMs` for the first event.
+    // Like Poll, but waits up to `timeoutMs` for the first event. Takes at most a few hundred
+    // events; the rest wait for the next call.
     void Wait(std::vector<TransportEvent>& out, uint32_t timeoutMs);
     // Sends everything ENet has queued, and the gathered frames when a frame tick is due.
     void Flush() override;
@@ -86,6 +91,7 @@ private:
     bool dropUnderLoad_ = true;
     double frameInterval_ = 0.05;
     double nextFrames_ = 0;
+    double nextTune_ = 0;
     std::function<double()> clock_;
     std::unordered_map<PeerId, Link> peers_;
     // Peers with a frame waiting for Flush().
