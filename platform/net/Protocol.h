@@ -98,6 +98,10 @@ struct Message {
 };
 
 std::vector<uint8_t> EncodeMessage(const Message& message);
+// The same with `values` in place of message.values, each already encoded as one value
+// (WriteValue), so that a list the relay sends over and over is not built anew every time.
+std::vector<uint8_t> EncodeMessage(const Message& message,
+                                   const std::vector<const std::vector<uint8_t>*>& values);
 // nullopt for anything malformed: unknown kind or mask bits, a field beyond its limit, bytes
 // left over. `error` (optional) receives the reason.
 std::optional<Message> DecodeMessage(const uint8_t* data, size_t size, const NetLimits& limits,

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <deque>
 #include <functional>
 
 #include "platform/net/ValueCodec.h"
@@ -121,6 +122,16 @@ void RelayCore::OnDisconnect(PeerId id) {
     if (it == peers_.end()) return;
     LeaveRoom(*it->second);
     log_.Info("relay: " + PeerName(*it->second) + " disconnected");
+    Forget(id);
+}
+
+void RelayCore::Forget(PeerId id) {
+    auto it = peers_.find(id);
+    if (it == peers_.end()) return;
+    if (it->second->greeted)
+        if (auto count = online_.find(it->second->version); count != online_.end()) {
+            if (--count->second == 0) online_.erase(count);
+        }
     peers_.erase(it);
 }
 
@@ -132,7 +143,7 @@ void RelayCore::Kick(RelayPeer& peer, const std::string& reason) {
     SendTo(peer, m);
     LeaveRoom(peer);
     PeerId id = peer.id;
-    peers_.erase(id);
+    Forget(id);
     output_.Disconnect(id);
 }
 
@@ -140,7 +151,7 @@ void RelayCore::DropNow(RelayPeer& peer, const std::string& reason) {
     log_.Warning("relay: dropping " + PeerName(peer) + ": " + reason);
     LeaveRoom(peer);
     PeerId id = peer.id;
-    peers_.erase(id);
+    Forget(id);
     output_.Drop(id);
 }
 
@@ -283,6 +294,7 @@ void RelayCore::HandleHello(RelayPeer& peer, const Message& m) {
     if (nickname.size() > limits_.maxNicknameBytes) return Kick(peer, "nickname too long");
     peer.greeted = true;
     peer.version = m.text;
+    ++online_[peer.version];
     peer.nickname = nickname;
     log_.Info("relay: peer " + std::to_string(peer.id) + " joined the lobby of version \"" +
               peer.version + "\"");
@@ -374,6 +386,7 @@ void RelayCore::CreateRoomNow(RelayPeer& peer, const std::string& name, const Me
             room->lobbyKeys.push_back(k);
     }
     RelayRoom& ref = *room;
+    listOrder_[peer.version][ref.createdOrder] = &ref;
     lobby[name] = std::move(room);
     ++roomCount_;
     log_.Info("relay: room \"" + name + "\" created by " + PeerName(peer) + " (max " +
@@ -439,6 +452,7 @@ void RelayCore::EnterRoom(RelayPeer& peer, RelayRoom& room) {
     peer.number = room.nextNumber++;
     peer.properties.clear();
     room.players.push_back(&peer);
+    room.listEntry.clear();
     if (!room.master) room.master = peer.number;
 
     Message joined;
@@ -476,6 +490,7 @@ void RelayCore::LeaveRoom(RelayPeer& peer) {
     if (!room) return;
     int32_t number = peer.number;
     std::erase(room->players, &peer);
+    room->listEntry.clear();
     peer.room = nullptr;
     peer.number = 0;
     peer.properties.clear();
@@ -487,6 +502,10 @@ void RelayCore::LeaveRoom(RelayPeer& peer) {
     if (room->players.empty()) {
         log_.Info("relay: room \"" + room->name + "\" closed");
         if (directory_) directory_->Release(room->version, room->name);
+        if (auto order = listOrder_.find(room->version); order != listOrder_.end()) {
+            order->second.erase(room->createdOrder);
+            if (order->second.empty()) listOrder_.erase(order);
+        }
         lobbies_[room->version].erase(room->name);
         --roomCount_;
         return;
@@ -539,13 +558,13 @@ void RelayCore::AnswerRoomList(RelayPeer& peer) {
     if (peer.listBytes.tokens < 0) return;  // Tick answers once the budget allows
     peer.listPending = false;
     std::vector<RelayRoom*> rooms;
-    size_t online = 0;
-    for (const auto& [id, p] : peers_)
-        if (p->greeted && p->version == peer.version) ++online;
-    for (auto& [name, room] : lobbies_[peer.version])
-        if (room->visible) rooms.push_back(room.get());
-    std::sort(rooms.begin(), rooms.end(),
-              [](auto* a, auto* b) { return a->createdOrder < b->createdOrder; });
+    auto count = online_.find(peer.version);
+    size_t online = count == online_.end() ? 0 : count->second;
+    if (auto order = listOrder_.find(peer.version); order != listOrder_.end()) {
+        rooms.reserve(order->second.size());
+        for (const auto& [created, room] : order->second)
+            if (room->visible) rooms.push_back(room);
+    }
     // The other relays' rooms follow ours, each with the address that serves it.
     std::vector<std::pair<const DirectoryRoom*, const std::string*>> remote;
     for (const auto& relay : others_) {
@@ -561,27 +580,41 @@ void RelayCore::AnswerRoomList(RelayPeer& peer) {
     size_t first = std::min(static_cast<size_t>(peer.listFirst), total);
     size_t budget = std::min(limits_.maxRoomListBytes, limits_.maxMessageBytes);
     size_t bytes = 64;
+    std::vector<const std::vector<uint8_t>*> entries;
+    std::deque<std::vector<uint8_t>> remoteEntries;
     for (size_t i = first; i < total; ++i) {
-        if (list.values.size() >= limits_.maxListedRooms) break;
-        ValueTable entry;
+        if (entries.size() >= limits_.maxListedRooms) break;
+        const std::vector<uint8_t>* entry = nullptr;
         if (i < rooms.size()) {
-            entry = ListEntry(Listed(*rooms[i]));
+            entry = &ListEntryBytes(*rooms[i]);
         } else {
             const auto& [room, address] = remote[i - rooms.size()];
-            entry = ListEntry(room->info);
-            entry["relay"] = Value(*address);
+            ValueTable table = ListEntry(room->info);
+            table["relay"] = Value(*address);
+            ByteWriter w;
+            WriteValue(w, Value(std::move(table)));
+            entry = &remoteEntries.emplace_back(w.Take());
         }
-        bytes += EncodedSize(entry) + 1;
+        bytes += entry->size();
         if (bytes > budget) break;
-        list.values.push_back(Value(std::move(entry)));
+        entries.push_back(entry);
     }
-    list.target = static_cast<int32_t>(list.values.size());
+    list.target = static_cast<int32_t>(entries.size());
     // Where this page starts and how many rooms there are, for the next page.
     list.table["first"] = Value(static_cast<int32_t>(first));
     list.table["total"] = Value(static_cast<int32_t>(total));
-    auto encoded = EncodeMessage(list);
+    auto encoded = EncodeMessage(list, entries);
     peer.listBytes.tokens -= static_cast<double>(encoded.size());
     SendBytes(peer, encoded, true);
+}
+
+const std::vector<uint8_t>& RelayCore::ListEntryBytes(RelayRoom& room) const {
+    if (room.listEntry.empty()) {
+        ByteWriter w;
+        WriteValue(w, Value(ListEntry(Listed(room))));
+        room.listEntry = w.Take();
+    }
+    return room.listEntry;
 }
 
 // --- the directory ---
@@ -603,8 +636,8 @@ void RelayCore::PublishToDirectory() {
     self.address = address_;
     self.capacity = static_cast<int>(std::min<size_t>(limits_.maxPeers, INT32_MAX));
     self.load = static_cast<int>(std::min<size_t>(peers_.size(), INT32_MAX));
-    for (const auto& [id, p] : peers_)
-        if (p->greeted) ++self.online[p->version];
+    for (const auto& [version, count] : online_)
+        self.online[version] = static_cast<int>(std::min<size_t>(count, INT32_MAX));
     for (const auto& [version, lobby] : lobbies_)
         for (const auto& [name, room] : lobby) {
             if (!room->visible) continue;
@@ -710,6 +743,7 @@ void RelayCore::HandleSetProperties(RelayPeer& peer, Message& m) {
         return;
     }
     *table = std::move(merged);
+    if (m.target == 0) room.listEntry.clear();
     m.sender = peer.number;
     m.time = ServerTime();
     Broadcast(room, EncodeMessage(m), peer.id);

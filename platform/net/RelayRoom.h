@@ -76,6 +76,9 @@ struct RelayRoom {
     ValueTable properties;
     // Keys of `properties` shown in the lobby's room list, in the order given at creation.
     std::vector<std::string> lobbyKeys;
+    // The room's entry of the lobby list, encoded once for every list sent; emptied when what
+    // it shows changes (players, room properties).
+    std::vector<uint8_t> listEntry;
     // In join order.
     std::vector<RelayPeer*> players;
     int32_t master = 0;
