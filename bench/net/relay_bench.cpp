@@ -404,6 +404,50 @@ private:
     int ticks_ = 0;
 };
 
+// One service round of an ENet relay (take what arrived, flush) with ten clients connected,
+// against the number of peer slots it was made with (--max-peers): ENet walks every slot in
+// each round, so at light load this is what the relay's CPU grows with.
+void BM_RelayServiceRound(benchmark::State& state) {
+    auto slots = static_cast<size_t>(state.range(0));
+    Log log;
+    log.SetEcho(false);
+    log.SetCapture(false);
+    auto server =
+        std::make_unique<EnetServerTransport>("127.0.0.1", 0, slots, NetLimits{}.maxMessageBytes);
+    if (!server->ok()) {
+        state.SkipWithError(server->error().c_str());
+        return;
+    }
+    uint16_t port = server->port();
+    RelayHost relay(std::move(server), log, WallSeconds);
+    std::vector<std::unique_ptr<EnetClientTransport>> clients;
+    for (int i = 0; i < kPlayers; ++i) {
+        clients.push_back(std::make_unique<EnetClientTransport>("127.0.0.1", port, 1 << 20));
+        clients.back()->Connect();
+    }
+    std::vector<TransportEvent> events;
+    auto allConnected = [&] {
+        for (auto& c : clients)
+            if (!c->connected()) return false;
+        return true;
+    };
+    for (int wait = 0; wait < 2000 && !allConnected(); ++wait) {
+        relay.Service();
+        for (auto& c : clients) {
+            events.clear();
+            c->Poll(events);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (!allConnected()) {
+        state.SkipWithError("clients did not connect");
+        return;
+    }
+    for (auto _ : state)
+        relay.Service();
+}
+BENCHMARK(BM_RelayServiceRound)->Arg(64)->Arg(1024)->Arg(4095)->Unit(benchmark::kMicrosecond);
+
 void BM_RelayEnetStream(benchmark::State& state) {
     StreamRun run(static_cast<Forwarder>(state.range(0)), static_cast<int>(state.range(1)),
                   state.range(2) != 0);

@@ -38,6 +38,11 @@ constexpr double kTuneInterval = 0.1;
 // Events one Wait takes before it returns, so that a relay under a flood of packets answers
 // and flushes between batches instead of gathering for as long as packets keep coming.
 constexpr size_t kMaxEventsPerWait = 256;
+// ENet walks every peer slot of its host in each service and flush, in use or not, so an idle
+// relay made for thousands of peers spent its time walking empty slots. The host is shown only
+// the slots up to the highest in use and this many free ones above it, where new connections
+// land (ENet gives a connect the first free slot); the window grows as they fill.
+constexpr size_t kFreeSlotsShown = 512;
 
 // ENet's global set-up, shared by every host in the process.
 std::mutex gEnetMutex;
@@ -144,6 +149,8 @@ EnetServerTransport::EnetServerTransport(const std::string& bindAddress, uint16_
     }
     address.port = port;
     host_ = enet_host_create(&address, maxPeers, kChannels, 0, 0);
+    capacity_ = maxPeers;
+    if (host_) FitSlotWindow(0);
     if (!host_) {
         error_ = "could not bind " + bindAddress + ":" + std::to_string(port);
         ReleaseEnet();
@@ -161,8 +168,20 @@ EnetServerTransport::~EnetServerTransport() {
     for (auto& [id, link] : peers_)
         enet_peer_disconnect_now(link.peer, 0);
     enet_host_flush(host_);
+    // ENet frees what it holds for every slot it is shown.
+    host_->peerCount = capacity_;
     enet_host_destroy(host_);
     ReleaseEnet();
+}
+
+void EnetServerTransport::FitSlotWindow(size_t from) {
+    // Every slot in use lies below the window: connects only land in slots it shows, and it
+    // never closes below one in use.
+    size_t top = from == 0 ? 0 : slotsInUse_;
+    for (size_t i = from; i < host_->peerCount; ++i)
+        if (host_->peers[i].state != ENET_PEER_STATE_DISCONNECTED) top = i + 1;
+    slotsInUse_ = top;
+    host_->peerCount = std::min(capacity_, top + kFreeSlotsShown);
 }
 
 size_t EnetServerTransport::SetSocketBuffers(size_t bytes) {
@@ -249,15 +268,34 @@ void EnetServerTransport::TunePeers() {
         if (peer->state != ENET_PEER_STATE_CONNECTED) UseConnectTimeouts(peer);
         CapResendWait(peer);
     }
+    // Slots freed at the top give the window back.
+    FitSlotWindow(0);
 }
 
 void EnetServerTransport::Wait(std::vector<TransportEvent>& out, uint32_t timeoutMs) {
     if (!host_) return;
     ENetEvent ev;
-    uint32_t wait = timeoutMs;
     size_t taken = 0;
-    while (taken < kMaxEventsPerWait && enet_host_service(host_, &ev, wait) > 0) {
-        wait = 0;
+    bool waited = timeoutMs == 0;
+    while (taken < kMaxEventsPerWait) {
+        // One pass of ENet's at a time (it reads at most 256 datagrams, so at most as many
+        // connects), and the window refitted after each that read anything: a connect always
+        // finds a free slot shown.
+        enet_uint32 received = host_->totalReceivedPackets;
+        int got = enet_host_service(host_, &ev, 0);
+        if (host_->totalReceivedPackets != received) FitSlotWindow(slotsInUse_);
+        if (got < 0) break;
+        if (got == 0) {
+            if (waited) break;
+            // Nothing yet: sleep on the socket as ENet would, then look once more.
+            waited = true;
+            enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE;
+            if (enet_socket_wait(host_->socket, &condition, timeoutMs) != 0 ||
+                !(condition & ENET_SOCKET_WAIT_RECEIVE))
+                break;
+            continue;
+        }
+        waited = true;
         ++taken;
         TransportEvent e;
         switch (ev.type) {
@@ -302,6 +340,7 @@ void EnetServerTransport::Wait(std::vector<TransportEvent>& out, uint32_t timeou
                 break;
         }
     }
+    FitSlotWindow(slotsInUse_);
     TunePeers();
 }
 

@@ -75,6 +75,9 @@ public:
 private:
     // Time-outs of peers that are still connecting, and the resend cap of connected ones.
     void TunePeers();
+    // Shows ENet the slots in use and a margin of free ones, looking for new ones in use from
+    // slot `from` on (0: all of them again).
+    void FitSlotWindow(size_t from);
     struct Link {
         _ENetPeer* peer = nullptr;
         bool framed = false;   // the client asked for frames
@@ -92,6 +95,9 @@ private:
     double frameInterval_ = 0.05;
     double nextFrames_ = 0;
     double nextTune_ = 0;
+    size_t capacity_ = 0;
+    // One past the highest slot in use.
+    size_t slotsInUse_ = 0;
     std::function<double()> clock_;
     std::unordered_map<PeerId, Link> peers_;
     // Peers with a frame waiting for Flush().
