@@ -33,6 +33,11 @@ constexpr double kSweepInterval = 0.1;
 // How often the relay's record goes to the directory and the others' are taken back.
 constexpr double kPublishInterval = 0.5;
 
+bool IsRoomRequest(MsgKind kind) {
+    return kind == MsgKind::CreateRoom || kind == MsgKind::JoinRoom ||
+           kind == MsgKind::JoinOrCreate || kind == MsgKind::JoinRandom;
+}
+
 bool Redirected(const Message& m) {
     return m.code == kRedirectedRequest;
 }
@@ -128,6 +133,7 @@ void RelayCore::OnDisconnect(PeerId id) {
 void RelayCore::Forget(PeerId id) {
     auto it = peers_.find(id);
     if (it == peers_.end()) return;
+    if (it->second->leaving) --leaving_;
     if (it->second->greeted)
         if (auto count = online_.find(it->second->version); count != online_.end()) {
             if (--count->second == 0) online_.erase(count);
@@ -221,6 +227,11 @@ void RelayCore::OnReceive(PeerId id, const uint8_t* data, size_t size) {
 }
 
 void RelayCore::Handle(RelayPeer& peer, Message& m) {
+    if (peer.leaving && IsRoomRequest(m.kind)) {
+        // It did not move after all (the relay it was sent to did not answer).
+        peer.leaving = false;
+        --leaving_;
+    }
     switch (m.kind) {
         case MsgKind::Hello:
             return HandleHello(peer, m);
@@ -635,7 +646,7 @@ void RelayCore::PublishToDirectory() {
     RelayRecord self;
     self.address = address_;
     self.capacity = static_cast<int>(std::min<size_t>(limits_.maxPeers, INT32_MAX));
-    self.load = static_cast<int>(std::min<size_t>(peers_.size(), INT32_MAX));
+    self.load = static_cast<int>(std::min<size_t>(Load(), INT32_MAX));
     for (const auto& [version, count] : online_)
         self.online[version] = static_cast<int>(std::min<size_t>(count, INT32_MAX));
     for (const auto& [version, lobby] : lobbies_)
@@ -702,7 +713,7 @@ std::string RelayCore::LeastLoadedOther() const {
         return static_cast<double>(std::max(0, load)) / std::max(1, capacity);
     };
     int capacity = static_cast<int>(std::min<size_t>(limits_.maxPeers, INT32_MAX));
-    double best = share(static_cast<int>(std::min<size_t>(peers_.size(), INT32_MAX)), capacity);
+    double best = share(static_cast<int>(std::min<size_t>(Load(), INT32_MAX)), capacity);
     std::string where;
     for (const auto& relay : others_) {
         if (relay.capacity <= 0) continue;
@@ -717,6 +728,12 @@ std::string RelayCore::LeastLoadedOther() const {
 
 void RelayCore::Redirect(RelayPeer& peer, const std::string& address, const char* why) {
     log_.Info("relay: " + PeerName(peer) + " sent to the relay at " + address + ": " + why);
+    if (!peer.leaving) {
+        peer.leaving = true;
+        ++leaving_;
+        for (auto& relay : others_)
+            if (relay.address == address && relay.load < INT32_MAX) ++relay.load;
+    }
     Message out;
     out.kind = MsgKind::Redirect;
     out.text = address;

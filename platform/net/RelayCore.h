@@ -123,6 +123,8 @@ private:
     std::string LeastLoadedOther() const;
     // Tells the peer to take its room request to the relay at `address`.
     void Redirect(RelayPeer& peer, const std::string& address, const char* why);
+    // Peers here, less those sent on to another relay and not gone yet.
+    size_t Load() const { return peers_.size() - leaving_; }
 
     void SendTo(const RelayPeer& peer, const Message& m, bool reliable = true);
     void SendBytes(const RelayPeer& peer, const std::vector<uint8_t>& bytes, bool reliable);
@@ -159,8 +161,11 @@ private:
 
     RoomDirectory* directory_ = nullptr;
     std::string address_;
-    // The other relays as last read from the directory.
+    // The other relays as last read from the directory, their loads counting the peers this
+    // relay has sent them since, so that a burst of creations does not all go to the relay
+    // the figures last showed emptiest.
     std::vector<RelayRecord> others_;
+    size_t leaving_ = 0;
     double lastPublish_ = -1e9;
     uint64_t nextTicket_ = 0;
     std::map<uint64_t, PendingCreate> pending_;

@@ -48,6 +48,8 @@ struct RelayPeer {
     int32_t listFirst = 0;
     // A room creation waits for the directory's answer on its name.
     bool claimPending = false;
+    // Sent on to another relay of the directory: its connection here is about to end.
+    bool leaving = false;
     // What this peer keeps in its room's buffer.
     size_t bufferedEvents = 0;
     size_t bufferedBytes = 0;

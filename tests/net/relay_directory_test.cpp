@@ -161,6 +161,30 @@ TEST(RelayDirectory, ARoomIsMadeOnTheLessLoadedRelay) {
     }
 }
 
+TEST(RelayDirectory, ABurstOfCreationsSpreadsOverBothRelaysBeforeTheirFiguresAreNew) {
+    // Eight on A, none on B, and the directory's figures frozen: each creation A sends on must
+    // count, or every room goes to the relay the figures showed empty.
+    TwoRelays t({0, 0, 0, 0, 0, 0, 0, 0});
+    ASSERT_TRUE(t.ConnectAll());
+    t.Settle();
+    t.store.publish = false;
+    for (int i = 0; i < t.size(); ++i)
+        ASSERT_TRUE(t.client(i).CreateRoom("R" + std::to_string(i), Options("TDM")));
+    ASSERT_TRUE(t.StepUntil([&] {
+        for (int i = 0; i < t.size(); ++i)
+            if (!t.client(i).inRoom()) return false;
+        return true;
+    }));
+    int onA = 0, onB = 0;
+    for (int i = 0; i < t.size(); ++i) {
+        onA += t.core(0).FindRoom("test-1", "R" + std::to_string(i)) != nullptr;
+        onB += t.core(1).FindRoom("test-1", "R" + std::to_string(i)) != nullptr;
+    }
+    EXPECT_EQ(onA + onB, 8);
+    EXPECT_EQ(onA, 4);
+    EXPECT_EQ(onB, 4);
+}
+
 TEST(RelayDirectory, RoomNamesAreUniqueAcrossRelays) {
     struct Case {
         const char* name;
