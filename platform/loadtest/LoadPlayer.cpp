@@ -197,6 +197,11 @@ void LoadPlayer::OnPongForMe(int32_t sequence) {
     pending_.erase(it);
 }
 
+std::string LoadPlayer::currentRelay() const {
+    if (!client_->relayAddress().empty()) return client_->relayAddress();
+    return spec_.home.host + ":" + std::to_string(spec_.home.port);
+}
+
 bool LoadPlayer::WantsToStream() const {
     return streaming_.load(std::memory_order_relaxed);
 }

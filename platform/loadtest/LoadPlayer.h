@@ -50,6 +50,10 @@ public:
     // Seconds (on Step's clock) at which it first got into its room; negative before.
     double joinedAt() const { return joinedAt_.load(std::memory_order_relaxed); }
     bool inRoom() const { return client_->inRoom(); }
+    // The relay serving the player now ("host:port"): its home unless a relay sent it on.
+    // Only while its thread is not stepping it.
+    std::string currentRelay() const;
+    bool isMaster() const { return client_->isMasterClient(); }
 
     // The soldier's half of the timed call.
     void OnPingFromPlayer(int objectId, int32_t sequence);

@@ -45,8 +45,6 @@ void Drive(Slice& slice, const std::atomic<bool>& running) {
         if (spent < kPassSeconds)
             std::this_thread::sleep_for(std::chrono::duration<double>(kPassSeconds - spent));
     }
-    for (auto& player : slice.players)
-        player->Disconnect();
 }
 
 void Sleep(double seconds) {
@@ -92,6 +90,12 @@ public:
         running_.store(false);
         for (auto& slice : slices_)
             slice->thread.join();
+        // The threads are done: the players are read and let go from here.
+        for (auto& slice : slices_)
+            for (auto& player : slice->players) {
+                if (player->isMaster()) ++result_.roomsPerRelay[player->currentRelay()];
+                player->Disconnect();
+            }
 
         double dt = std::max(1e-9, measureEnd - measureStart);
         LoadTotals d = last - first;
@@ -275,6 +279,23 @@ double Percentile(std::vector<float> values, double q) {
     return values[index];
 }
 
+std::string JsonString(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
 std::string ResultJson(const LoadResult& r) {
     // Fixed decimals for reading; NaN (no answers) becomes null.
     auto fixed = [](double v, int decimals) {
@@ -308,6 +329,11 @@ std::string ResultJson(const LoadResult& r) {
     add("retries", count(r.retries));
     add("lost_connections", count(r.lostConnections));
     add("relay_cpu_percent", r.relayCpuPercent >= 0 ? fixed(r.relayCpuPercent, 1) : "null");
+    // The addresses come from the relays' redirects: written escaped.
+    std::string rooms = "{";
+    for (const auto& [relay, count] : r.roomsPerRelay)
+        rooms += (rooms.size() > 1 ? "," : "") + JsonString(relay) + ":" + std::to_string(count);
+    add("rooms_per_relay", rooms + "}");
     return json + "}";
 }
 

@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -64,10 +65,15 @@ struct LoadResult {
     uint64_t lostConnections = 0;
     // Share of one core the relays used during the measure, in percent; negative: unknown.
     double relayCpuPercent = -1;
+    // Rooms per relay ("host:port"), as their masters found them at the end of the measure.
+    std::map<std::string, int> roomsPerRelay;
 };
 
 // The value at quantile `q` (0..1) of `values`, NaN when there are none.
 double Percentile(std::vector<float> values, double q);
+
+// `text` as a JSON string, quotes included.
+std::string JsonString(const std::string& text);
 
 // One line of JSON with the result's figures.
 std::string ResultJson(const LoadResult& result);
