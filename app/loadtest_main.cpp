@@ -15,27 +15,19 @@ int main(int argc, char** argv) {
                    "Relay HOST:PORT; given several times, players connect to each in turn and "
                    "the relays' directory spreads the rooms")
         ->required();
-    app.add_option("--rooms", options.rooms, "Rooms")
-        ->check(CLI::Range(1, 100000))
-        ->capture_default_str();
-    app.add_option("--players-per-room", options.playersPerRoom, "Players in each room")
-        ->check(CLI::Range(1, 255))
-        ->capture_default_str();
-    app.add_option("--seconds", options.seconds, "Seconds of measure once everybody is in")
-        ->check(CLI::Range(0.1, 86400.0))
-        ->capture_default_str();
-    app.add_option("--threads", options.threads,
-                   "Threads driving the players (0: one per 250 players, up to 8)")
-        ->check(CLI::Range(0, 256))
-        ->capture_default_str();
-    app.add_option("--join-timeout", options.joinTimeout,
-                   "Seconds the players have to get into their rooms")
-        ->check(CLI::Range(0.1, 3600.0))
-        ->capture_default_str();
-    app.add_option("--call-interval", options.callInterval,
-                   "Seconds between a player's timed calls to its room's master")
-        ->check(CLI::Range(0.01, 3600.0))
-        ->capture_default_str();
+    // A number within bounds, its default shown in --help.
+    auto bounded = [&app](const char* flag, auto& value, const char* text, auto low, auto high) {
+        app.add_option(flag, value, text)->check(CLI::Range(low, high))->capture_default_str();
+    };
+    bounded("--rooms", options.rooms, "Rooms", 1, 100000);
+    bounded("--players-per-room", options.playersPerRoom, "Players in each room", 1, 255);
+    bounded("--seconds", options.seconds, "Seconds of measure once everybody is in", 0.1, 86400.0);
+    bounded("--threads", options.threads,
+            "Threads driving the players (0: one per 250 players, up to 8)", 0, 256);
+    bounded("--join-timeout", options.joinTimeout,
+            "Seconds the players have to get into their rooms", 0.1, 3600.0);
+    bounded("--call-interval", options.callInterval,
+            "Seconds between a player's timed calls to its room's master", 0.01, 3600.0);
     app.add_option("--version", options.version, "Game version the players speak")
         ->capture_default_str();
     app.add_option("--room-prefix", options.roomPrefix, "Start of the rooms' names")
