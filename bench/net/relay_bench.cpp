@@ -464,7 +464,7 @@ BENCHMARK(BM_RelayEnetStream)
     ->ArgNames({"forwarder", "rooms", "paced"})
     ->ArgsProduct({{static_cast<int>(Forwarder::Bare), static_cast<int>(Forwarder::Relay),
                     static_cast<int>(Forwarder::FramedRelay)},
-                   {kRooms},
+                   {50, kRooms, 150},
                    {0}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(60);
