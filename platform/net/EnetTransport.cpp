@@ -38,6 +38,11 @@ constexpr double kTuneInterval = 0.1;
 // Events one Wait takes before it returns, so that a relay under a flood of packets answers
 // and flushes between batches instead of gathering for as long as packets keep coming.
 constexpr size_t kMaxEventsPerWait = 256;
+// Frames one Flush sends at most; the others due go with the next ones. A relay's thousand
+// peers all due in the same tick would otherwise hold its loop for milliseconds of sends,
+// and every call arriving meanwhile would wait; spread out, the peers' ticks also drift
+// apart and stay so.
+constexpr size_t kFramesPerFlush = 64;
 // ENet walks every peer slot of its host in each service and flush, in use or not, so an idle
 // relay made for thousands of peers spent its time walking empty slots. The host is shown only
 // the slots up to the highest in use and this many free ones above it, where new connections
@@ -217,6 +222,8 @@ void EnetServerTransport::Send(PeerId peer, const std::vector<uint8_t>& data, bo
     if (!link.pending) {
         link.pending = true;
         pending_.push_back(peer);
+        earliestFrame_ =
+            pending_.size() == 1 ? link.nextFrame : std::min(earliestFrame_, link.nextFrame);
     }
 }
 
@@ -276,7 +283,8 @@ void EnetServerTransport::Wait(std::vector<TransportEvent>& out, uint32_t timeou
     if (!host_) return;
     ENetEvent ev;
     size_t taken = 0;
-    bool waited = timeoutMs == 0;
+    // Frames due and held back for the next Flush do not wait for traffic.
+    bool waited = timeoutMs == 0 || framesHeldBack_;
     while (taken < kMaxEventsPerWait) {
         // One pass of ENet's at a time (it reads at most 256 datagrams, so at most as many
         // connects), and the window refitted after each that read anything: a connect always
@@ -347,24 +355,34 @@ void EnetServerTransport::Wait(std::vector<TransportEvent>& out, uint32_t timeou
 void EnetServerTransport::Flush() {
     if (!host_) return;
     double now = clock_ ? clock_() : WallSeconds();
-    if (!pending_.empty() && now >= nextFrames_) {
-        SendFrames();
-        // Ticks keep their pace through short delays; after a stall (or at the first tick)
-        // they start again from now rather than catching up.
-        nextFrames_ += frameInterval_;
-        if (nextFrames_ <= now) nextFrames_ = now + frameInterval_;
-    }
+    if (!pending_.empty() && now >= earliestFrame_) SendFrames(now);
     enet_host_flush(host_);
 }
 
-void EnetServerTransport::SendFrames() {
+void EnetServerTransport::SendFrames(double now) {
+    size_t sent = 0, kept = 0;
+    double earliest = 0;
+    framesHeldBack_ = false;
     for (PeerId id : pending_) {
         auto it = peers_.find(id);
         if (it == peers_.end()) continue;
-        SendFrame(it->second);
-        it->second.pending = false;
+        Link& link = it->second;
+        if (now >= link.nextFrame && sent < kFramesPerFlush) {
+            SendFrame(link);
+            link.pending = false;
+            ++sent;
+            // A peer's ticks keep their pace through short delays; after a stall (or at its
+            // first frame) they start again from now rather than catching up.
+            link.nextFrame += frameInterval_;
+            if (link.nextFrame <= now) link.nextFrame = now + frameInterval_;
+            continue;
+        }
+        if (now >= link.nextFrame) framesHeldBack_ = true;
+        earliest = kept == 0 ? link.nextFrame : std::min(earliest, link.nextFrame);
+        pending_[kept++] = id;
     }
-    pending_.clear();
+    pending_.resize(kept);
+    earliestFrame_ = earliest;
 }
 
 EnetTraffic EnetServerTransport::traffic() {
@@ -492,6 +510,10 @@ void EnetClientTransport::Poll(std::vector<TransportEvent>& out) {
 
 void EnetClientTransport::Flush() {
     if (host_) enet_host_flush(host_);
+}
+
+int EnetClientTransport::socketHandle() const {
+    return host_ ? static_cast<int>(host_->socket) : -1;
 }
 
 EnetTraffic EnetClientTransport::traffic() {

@@ -83,9 +83,12 @@ private:
         bool framed = false;   // the client asked for frames
         bool pending = false;  // listed in pending_
         std::vector<uint8_t> frame;
+        // When its next frame may leave.
+        double nextFrame = 0;
     };
     void SendFrame(Link& link);
-    void SendFrames();
+    // Sends the frames that are due, a batch at a time.
+    void SendFrames(double now);
 
     _ENetHost* host_ = nullptr;
     std::string error_;
@@ -93,7 +96,10 @@ private:
     bool batching_ = true;
     bool dropUnderLoad_ = true;
     double frameInterval_ = 0.05;
-    double nextFrames_ = 0;
+    // The soonest a frame of pending_ may leave, and whether due ones were left for the next
+    // Flush.
+    double earliestFrame_ = 0;
+    bool framesHeldBack_ = false;
     double nextTune_ = 0;
     size_t capacity_ = 0;
     // One past the highest slot in use.
@@ -124,6 +130,8 @@ public:
     void Flush() override;
 
     EnetTraffic traffic();
+    // The UDP socket, for a caller that waits on many clients at once; -1 before Connect.
+    int socketHandle() const;
     // Frames from the relay that were refused as malformed.
     uint64_t badFrames() const { return badFrames_; }
 
