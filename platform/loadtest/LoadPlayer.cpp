@@ -8,7 +8,6 @@
 #include "platform/engine/Node.h"
 #include "platform/loadtest/CountingTransport.h"
 #include "platform/loadtest/LoadSoldier.h"
-#include "platform/net/EnetTransport.h"
 #include "platform/net/NetworkIdentity.h"
 
 namespace sf::load {
@@ -60,14 +59,11 @@ LoadPlayer::LoadPlayer(LoadPlayerSpec spec, LoadCounters& counters,
     // A lost connection counts as lost; the player then comes back as a new one.
     options.reconnectSeconds = 0;
     client_ = &context_.AddService<NetworkClient>(context_, options);
-    RelayAddress home = spec_.home;
-    std::string local = spec_.localAddress;
-    client_->SetTransportFactory(
-        [home, local, &counters] { return Counted(home, local, counters); });
-    client_->SetRelayFactory([local, &counters](const std::string& address) {
+    client_->SetTransportFactory([this] { return Connection(spec_.home); });
+    client_->SetRelayFactory([this](const std::string& address) {
         RelayAddress to;
         std::unique_ptr<ClientTransport> transport;
-        if (ParseRelayAddress(address, to)) transport = Counted(to, local, counters);
+        if (ParseRelayAddress(address, to)) transport = Connection(to);
         return transport;
     });
     client_->SetNickname(spec_.nickname);
@@ -78,6 +74,21 @@ LoadPlayer::LoadPlayer(LoadPlayerSpec spec, LoadCounters& counters,
         node->AddComponent<LoadSoldier>()->SetPlayer(this);
         return node;
     });
+}
+
+std::unique_ptr<ClientTransport> LoadPlayer::Connection(const RelayAddress& to) {
+    auto enet = std::make_unique<EnetClientTransport>(to.host, to.port, NetLimits{}.maxMessageBytes,
+                                                      spec_.localAddress);
+    enet_ = enet.get();
+    auto counted = std::make_unique<CountingTransport>(std::move(enet), counters_);
+    connection_ = counted.get();
+    return counted;
+}
+
+int LoadPlayer::socket() const {
+    // A connection given up is gone with its ENet client: only the live one is asked.
+    if (!enet_ || client_->transport() != connection_) return -1;
+    return enet_->socketHandle();
 }
 
 LoadPlayer::~LoadPlayer() {

@@ -12,6 +12,7 @@
 
 #include "platform/engine/Context.h"
 #include "platform/loadtest/LoadCounters.h"
+#include "platform/net/EnetTransport.h"
 #include "platform/net/NetworkClient.h"
 #include "platform/net/NetworkListener.h"
 #include "platform/net/RelayAddress.h"
@@ -54,6 +55,9 @@ public:
     // Only while its thread is not stepping it.
     std::string currentRelay() const;
     bool isMaster() const { return client_->isMasterClient(); }
+    // The socket of its live connection (-1: none), so its thread can step it as soon as
+    // something arrives rather than at its next round.
+    int socket() const;
 
     // The soldier's half of the timed call.
     void OnPingFromPlayer(int objectId, int32_t sequence);
@@ -73,11 +77,16 @@ private:
     void JoinRoom();
     void SendCall(double now);
 
+    std::unique_ptr<ClientTransport> Connection(const RelayAddress& to);
+
     LoadPlayerSpec spec_;
     LoadCounters& counters_;
     const std::atomic<bool>& streaming_;
     Context context_;
     NetworkClient* client_ = nullptr;
+    // The newest connection made and the ENet client inside it.
+    const ClientTransport* connection_ = nullptr;
+    const EnetClientTransport* enet_ = nullptr;
     double now_ = 0;
     bool connectDue_ = true;
     bool joinDue_ = false;

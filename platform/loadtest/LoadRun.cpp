@@ -8,6 +8,8 @@
 #include <memory>
 #include <thread>
 
+#include <poll.h>
+
 #include "platform/loadtest/LoadCounters.h"
 #include "platform/loadtest/LoadPlayer.h"
 #include "platform/loadtest/ProcessCpu.h"
@@ -16,9 +18,9 @@ namespace sf::load {
 
 namespace {
 
-// A thread goes over its players at most this often (seconds); a pass that takes longer
-// starts the next at once.
-constexpr double kPassSeconds = 0.001;
+// A thread steps all its players this often (seconds; a pass that takes longer starts the
+// next at once), and in between each player whose socket has something for it.
+constexpr double kPassSeconds = 0.005;
 constexpr int kPlayersPerThread = 250;
 constexpr int kMaxThreads = 8;
 // How often the main thread looks at the players while it waits.
@@ -34,16 +36,35 @@ struct Slice {
 };
 
 void Drive(Slice& slice, const std::atomic<bool>& running) {
+    std::vector<pollfd> sockets;
+    std::vector<LoadPlayer*> owners;
+    double nextPass = 0;
     while (running.load(std::memory_order_relaxed)) {
         double start = LoadSeconds();
-        for (auto& player : slice.players)
-            player->Step(LoadSeconds());
-        double spent = LoadSeconds() - start;
-        auto micros = static_cast<uint64_t>(spent * 1e6);
-        if (micros > slice.slowestPass.load(std::memory_order_relaxed))
-            slice.slowestPass.store(micros, std::memory_order_relaxed);
-        if (spent < kPassSeconds)
-            std::this_thread::sleep_for(std::chrono::duration<double>(kPassSeconds - spent));
+        if (start >= nextPass) {
+            for (auto& player : slice.players)
+                player->Step(LoadSeconds());
+            double spent = LoadSeconds() - start;
+            auto micros = static_cast<uint64_t>(spent * 1e6);
+            if (micros > slice.slowestPass.load(std::memory_order_relaxed))
+                slice.slowestPass.store(micros, std::memory_order_relaxed);
+            nextPass = std::max(start + kPassSeconds, LoadSeconds());
+            // Connections come and go (connects, moves to another relay): listed anew.
+            sockets.clear();
+            owners.clear();
+            for (auto& player : slice.players)
+                if (int fd = player->socket(); fd >= 0) {
+                    sockets.push_back({fd, POLLIN, 0});
+                    owners.push_back(player.get());
+                }
+        }
+        auto wait = static_cast<int>(std::ceil((nextPass - LoadSeconds()) * 1000));
+        if (poll(sockets.data(), sockets.size(), std::max(0, wait)) <= 0) continue;
+        for (size_t i = 0; i < sockets.size(); ++i)
+            if (sockets[i].revents) {
+                sockets[i].revents = 0;
+                owners[i]->Step(LoadSeconds());
+            }
     }
 }
 
