@@ -50,8 +50,11 @@ enum class MsgKind : uint8_t {
 };
 
 // In the code of a room request: the request was sent on by another relay and is served
-// where it arrives, never sent on again.
+// where it arrives, not sent on again on a guess. Only a join-or-create that finds the room's
+// name held by a third relay goes on once more, to that holder, and only for a client whose
+// hello said `kHelloFollowsHolder` (older clients would ignore the second redirect).
 inline constexpr int32_t kRedirectedRequest = 1;
+inline constexpr const char* kHelloFollowsHolder = "followsHolder";
 // A relay address ("host:port") in a redirect or the directory: a DNS name and a port.
 inline constexpr size_t kMaxRelayAddressBytes = 261;
 

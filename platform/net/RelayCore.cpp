@@ -304,6 +304,7 @@ void RelayCore::HandleHello(RelayPeer& peer, const Message& m) {
     std::string nickname = nick ? nick->AsString() : "";
     if (nickname.size() > limits_.maxNicknameBytes) return Kick(peer, "nickname too long");
     peer.greeted = true;
+    peer.followsHolder = Lookup(m.table, kHelloFollowsHolder).value_or(Value(false)).AsBool(false);
     peer.version = m.text;
     ++online_[peer.version];
     peer.nickname = nickname;
@@ -679,8 +680,11 @@ void RelayCore::OnClaimAnswer(const ClaimAnswer& answer) {
         return Fail(*peer, pending.op, FailReason::RoomExists, "a room of that name exists");
     }
     if (!granted) {
-        if (pending.op == FailedOp::JoinOrCreate && !Redirected(pending.request) &&
-            !answer.holder.empty() && answer.holder != address_)
+        // A request sent here on old figures goes on to the name's holder, which serves the
+        // room (or is making it) itself: two relays that each sent a player to the other get
+        // both into the one room.
+        if (pending.op == FailedOp::JoinOrCreate && !answer.holder.empty() &&
+            answer.holder != address_ && (!Redirected(pending.request) || peer->followsHolder))
             return Redirect(*peer, answer.holder, "another relay holds the room name");
         return Fail(*peer, pending.op, FailReason::RoomExists,
                     "a room of that name exists on another relay");

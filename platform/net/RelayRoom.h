@@ -50,6 +50,8 @@ struct RelayPeer {
     bool claimPending = false;
     // Sent on to another relay of the directory: its connection here is about to end.
     bool leaving = false;
+    // Its hello said it follows a second redirect, to the holder of a room's name.
+    bool followsHolder = false;
     // What this peer keeps in its room's buffer.
     size_t bufferedEvents = 0;
     size_t bufferedBytes = 0;
