@@ -155,7 +155,9 @@ private:
                 spec.room = options_.roomPrefix + "-" + std::to_string(r);
                 spec.maxPlayers = options_.playersPerRoom;
                 spec.nickname = " Load" + std::to_string(index) + " ";
-                spec.home = options_.servers[static_cast<size_t>(index) % options_.servers.size()];
+                // In turn, and shifted by the room: the player a room's thread steps first
+                // (who usually makes it) starts on each relay as often.
+                spec.home = options_.servers[static_cast<size_t>(p + r) % options_.servers.size()];
                 if (options_.spreadLoopbackSources && IsLoopbackHost(spec.home.host))
                     spec.localAddress = LoopbackSource(index);
                 spec.callInterval = options_.callInterval;
