@@ -32,13 +32,6 @@ ContextOptions PlayerContext(const std::string& nickname) {
     return options;
 }
 
-std::unique_ptr<ClientTransport> Counted(const RelayAddress& to, const std::string& local,
-                                         LoadCounters& counters) {
-    return std::make_unique<CountingTransport>(
-        std::make_unique<EnetClientTransport>(to.host, to.port, NetLimits{}.maxMessageBytes, local),
-        counters);
-}
-
 }  // namespace
 
 double LoadSeconds() {
