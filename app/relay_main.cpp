@@ -138,6 +138,16 @@ int main(int argc, char** argv) {
                    "Room-list bytes one peer may be sent per second")
         ->check(CLI::Range(1024.0, 1e10))
         ->capture_default_str();
+    bool dropUnderLoad = false;
+    app.add_flag("--drop-under-load", dropUnderLoad,
+                 "Let ENet drop unreliable packets (the state stream) to a peer whose round "
+                 "trip grows");
+    size_t socketBuffer = 4 * kMiB;
+    app.add_option("--socket-buffer", socketBuffer,
+                   "Bytes of UDP socket buffer asked for each way; the system may grant less "
+                   "(net.core.rmem_max and wmem_max)")
+        ->check(CLI::Range(64 * size_t{1024}, 256 * kMiB))
+        ->capture_default_str();
     std::string directory;
     std::string publicAddress;
     sf::RedisDirectoryOptions directoryOptions;
@@ -183,6 +193,16 @@ int main(int argc, char** argv) {
         return 1;
     }
     sf::EnetServerTransport& enet = *transport;
+    // The state stream leaves in one frame per player per tick, a few kilobytes a second:
+    // thinning it when a round trip swells saves nothing and loses states (on a busy machine
+    // even on loopback, where the swelling is only the relay's own scheduling).
+    enet.SetDropUnderLoad(dropUnderLoad);
+    size_t granted = enet.SetSocketBuffers(socketBuffer);
+    if (granted < socketBuffer)
+        std::fprintf(stderr,
+                     "sitefall-relay: the system grants %zu bytes of socket buffer of the %zu "
+                     "asked; raise net.core.rmem_max and wmem_max for thousands of players\n",
+                     granted, socketBuffer);
     std::optional<sf::RedisDirectory> shared;
     if (!directory.empty()) {
         const std::string& prefix = directoryOptions.prefix;

@@ -50,9 +50,9 @@ Message StateStream(int32_t objectId, double time) {
     return m;
 }
 
-void Populate(RelayCore& core, std::vector<int32_t>& objects) {
+void Populate(RelayCore& core, std::vector<int32_t>& objects, int rooms = kRooms) {
     PeerId peer = 1;
-    for (int r = 0; r < kRooms; ++r)
+    for (int r = 0; r < rooms; ++r)
         for (int p = 0; p < kPlayers; ++p, ++peer) {
             core.OnConnect(peer);
             Message hello;
@@ -110,6 +110,36 @@ void BM_RelayCoreStream(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_RelayCoreStream)->Unit(benchmark::kMillisecond);
+
+// Setting up rooms of 10 in the relay core alone: connect, hello (with its room list),
+// join-or-create and the player's networked creation, for every player. The time per join
+// should not grow with the rooms already there; bytes_per_join is what the relay sends.
+void BM_RelayCoreRoomSetup(benchmark::State& state) {
+    auto rooms = static_cast<int>(state.range(0));
+    Log log;
+    log.SetEcho(false);
+    log.SetCapture(false);
+    uint64_t bytes = 0;
+    for (auto _ : state) {
+        CountingOutput out;
+        double clock = 0;
+        NetLimits limits;
+        limits.maxPeers = static_cast<size_t>(rooms * kPlayers + 1);
+        limits.maxRooms = static_cast<size_t>(rooms);
+        RelayCore core(
+            out, log, [&] { return clock; }, limits);
+        std::vector<int32_t> objects;
+        Populate(core, objects, rooms);
+        bytes = out.bytes;
+    }
+    auto joins = static_cast<double>(rooms * kPlayers);
+    state.counters["joins"] = joins;
+    // Seconds of relay time per join (shown with an SI prefix: 5u is 5 microseconds).
+    state.counters["s_per_join"] = benchmark::Counter(
+        joins, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["bytes_per_join"] = static_cast<double>(bytes) / joins;
+}
+BENCHMARK(BM_RelayCoreRoomSetup)->Arg(50)->Arg(150)->Arg(400)->Unit(benchmark::kMillisecond);
 
 // Bytes per player per second of the state stream at 20 Hz: sent, and received by each of
 // the other nine players of a room (ENet adds its own header of about 10 bytes per packet).
@@ -374,6 +404,50 @@ private:
     int ticks_ = 0;
 };
 
+// One service round of an ENet relay (take what arrived, flush) with ten clients connected,
+// against the number of peer slots it was made with (--max-peers): ENet walks every slot in
+// each round, so at light load this is what the relay's CPU grows with.
+void BM_RelayServiceRound(benchmark::State& state) {
+    auto slots = static_cast<size_t>(state.range(0));
+    Log log;
+    log.SetEcho(false);
+    log.SetCapture(false);
+    auto server =
+        std::make_unique<EnetServerTransport>("127.0.0.1", 0, slots, NetLimits{}.maxMessageBytes);
+    if (!server->ok()) {
+        state.SkipWithError(server->error().c_str());
+        return;
+    }
+    uint16_t port = server->port();
+    RelayHost relay(std::move(server), log, WallSeconds);
+    std::vector<std::unique_ptr<EnetClientTransport>> clients;
+    for (int i = 0; i < kPlayers; ++i) {
+        clients.push_back(std::make_unique<EnetClientTransport>("127.0.0.1", port, 1 << 20));
+        clients.back()->Connect();
+    }
+    std::vector<TransportEvent> events;
+    auto allConnected = [&] {
+        for (auto& c : clients)
+            if (!c->connected()) return false;
+        return true;
+    };
+    for (int wait = 0; wait < 2000 && !allConnected(); ++wait) {
+        relay.Service();
+        for (auto& c : clients) {
+            events.clear();
+            c->Poll(events);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (!allConnected()) {
+        state.SkipWithError("clients did not connect");
+        return;
+    }
+    for (auto _ : state)
+        relay.Service();
+}
+BENCHMARK(BM_RelayServiceRound)->Arg(64)->Arg(1024)->Arg(4095)->Unit(benchmark::kMicrosecond);
+
 void BM_RelayEnetStream(benchmark::State& state) {
     StreamRun run(static_cast<Forwarder>(state.range(0)), static_cast<int>(state.range(1)),
                   state.range(2) != 0);
@@ -390,7 +464,7 @@ BENCHMARK(BM_RelayEnetStream)
     ->ArgNames({"forwarder", "rooms", "paced"})
     ->ArgsProduct({{static_cast<int>(Forwarder::Bare), static_cast<int>(Forwarder::Relay),
                     static_cast<int>(Forwarder::FramedRelay)},
-                   {kRooms},
+                   {50, kRooms, 150},
                    {0}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(60);

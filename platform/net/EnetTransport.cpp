@@ -2,7 +2,9 @@
 #include "platform/net/EnetTransport.h"
 
 #include <enet/enet.h>
+#include <sys/socket.h>
 
+#include <algorithm>
 #include <chrono>
 #include <mutex>
 
@@ -28,6 +30,24 @@ constexpr enet_uint32 kKeepAliveMs = 1000;
 constexpr size_t kKeptFrameBytes = 16 * 1024;
 // Bits of the connect request's data word: what the client understands.
 constexpr enet_uint32 kAcceptsFrames = 1u << 0;
+// How often the server walks its peer slots to tune their time-outs. The resend cap only
+// bites after a second of waiting and a half-open connect lives for seconds, so a tenth of
+// a second is soon enough; walking every slot at every service made an idle relay's CPU grow
+// with its peer limit.
+constexpr double kTuneInterval = 0.1;
+// Events one Wait takes before it returns, so that a relay under a flood of packets answers
+// and flushes between batches instead of gathering for as long as packets keep coming.
+constexpr size_t kMaxEventsPerWait = 256;
+// Frames one Flush sends at most; the others due go with the next ones. A relay's thousand
+// peers all due in the same tick would otherwise hold its loop for milliseconds of sends,
+// and every call arriving meanwhile would wait; spread out, the peers' ticks also drift
+// apart and stay so.
+constexpr size_t kFramesPerFlush = 64;
+// ENet walks every peer slot of its host in each service and flush, in use or not, so an idle
+// relay made for thousands of peers spent its time walking empty slots. The host is shown only
+// the slots up to the highest in use and this many free ones above it, where new connections
+// land (ENet gives a connect the first free slot); the window grows as they fill.
+constexpr size_t kFreeSlotsShown = 512;
 
 // ENet's global set-up, shared by every host in the process.
 std::mutex gEnetMutex;
@@ -134,6 +154,8 @@ EnetServerTransport::EnetServerTransport(const std::string& bindAddress, uint16_
     }
     address.port = port;
     host_ = enet_host_create(&address, maxPeers, kChannels, 0, 0);
+    capacity_ = maxPeers;
+    if (host_) FitSlotWindow(0);
     if (!host_) {
         error_ = "could not bind " + bindAddress + ":" + std::to_string(port);
         ReleaseEnet();
@@ -151,8 +173,32 @@ EnetServerTransport::~EnetServerTransport() {
     for (auto& [id, link] : peers_)
         enet_peer_disconnect_now(link.peer, 0);
     enet_host_flush(host_);
+    // ENet frees what it holds for every slot it is shown.
+    host_->peerCount = capacity_;
     enet_host_destroy(host_);
     ReleaseEnet();
+}
+
+void EnetServerTransport::FitSlotWindow(size_t from) {
+    // Every slot in use lies below the window: connects only land in slots it shows, and it
+    // never closes below one in use.
+    size_t top = from == 0 ? 0 : slotsInUse_;
+    for (size_t i = from; i < host_->peerCount; ++i)
+        if (host_->peers[i].state != ENET_PEER_STATE_DISCONNECTED) top = i + 1;
+    slotsInUse_ = top;
+    host_->peerCount = std::min(capacity_, top + kFreeSlotsShown);
+}
+
+size_t EnetServerTransport::SetSocketBuffers(size_t bytes) {
+    if (!host_) return 0;
+    int asked = static_cast<int>(std::min<size_t>(bytes, INT32_MAX / 2));
+    enet_socket_set_option(host_->socket, ENET_SOCKOPT_RCVBUF, asked);
+    enet_socket_set_option(host_->socket, ENET_SOCKOPT_SNDBUF, asked);
+    int granted = 0;
+    socklen_t length = sizeof granted;
+    if (getsockopt(host_->socket, SOL_SOCKET, SO_RCVBUF, &granted, &length) != 0) return 0;
+    // Linux reports twice what it holds for data (the rest is its bookkeeping).
+    return static_cast<size_t>(granted) / 2;
 }
 
 uint16_t EnetServerTransport::port() const {
@@ -176,6 +222,8 @@ void EnetServerTransport::Send(PeerId peer, const std::vector<uint8_t>& data, bo
     if (!link.pending) {
         link.pending = true;
         pending_.push_back(peer);
+        earliestFrame_ =
+            pending_.size() == 1 ? link.nextFrame : std::min(earliestFrame_, link.nextFrame);
     }
 }
 
@@ -216,6 +264,10 @@ size_t EnetServerTransport::QueuedBytes(PeerId peer) const {
 }
 
 void EnetServerTransport::TunePeers() {
+    // ENet's own time-outs count real time, whatever clock the frames follow.
+    double now = WallSeconds();
+    if (now < nextTune_) return;
+    nextTune_ = now + kTuneInterval;
     for (size_t i = 0; i < host_->peerCount; ++i) {
         ENetPeer* peer = &host_->peers[i];
         if (peer->state == ENET_PEER_STATE_DISCONNECTED) continue;
@@ -223,14 +275,36 @@ void EnetServerTransport::TunePeers() {
         if (peer->state != ENET_PEER_STATE_CONNECTED) UseConnectTimeouts(peer);
         CapResendWait(peer);
     }
+    // Slots freed at the top give the window back.
+    FitSlotWindow(0);
 }
 
 void EnetServerTransport::Wait(std::vector<TransportEvent>& out, uint32_t timeoutMs) {
     if (!host_) return;
     ENetEvent ev;
-    uint32_t wait = timeoutMs;
-    while (enet_host_service(host_, &ev, wait) > 0) {
-        wait = 0;
+    size_t taken = 0;
+    // Frames due and held back for the next Flush do not wait for traffic.
+    bool waited = timeoutMs == 0 || framesHeldBack_;
+    while (taken < kMaxEventsPerWait) {
+        // One pass of ENet's at a time (it reads at most 256 datagrams, so at most as many
+        // connects), and the window refitted after each that read anything: a connect always
+        // finds a free slot shown.
+        enet_uint32 received = host_->totalReceivedPackets;
+        int got = enet_host_service(host_, &ev, 0);
+        if (host_->totalReceivedPackets != received) FitSlotWindow(slotsInUse_);
+        if (got < 0) break;
+        if (got == 0) {
+            if (waited) break;
+            // Nothing yet: sleep on the socket as ENet would, then look once more.
+            waited = true;
+            enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE;
+            if (enet_socket_wait(host_->socket, &condition, timeoutMs) != 0 ||
+                !(condition & ENET_SOCKET_WAIT_RECEIVE))
+                break;
+            continue;
+        }
+        waited = true;
+        ++taken;
         TransportEvent e;
         switch (ev.type) {
             case ENET_EVENT_TYPE_CONNECT: {
@@ -274,30 +348,41 @@ void EnetServerTransport::Wait(std::vector<TransportEvent>& out, uint32_t timeou
                 break;
         }
     }
+    FitSlotWindow(slotsInUse_);
     TunePeers();
 }
 
 void EnetServerTransport::Flush() {
     if (!host_) return;
     double now = clock_ ? clock_() : WallSeconds();
-    if (!pending_.empty() && now >= nextFrames_) {
-        SendFrames();
-        // Ticks keep their pace through short delays; after a stall (or at the first tick)
-        // they start again from now rather than catching up.
-        nextFrames_ += frameInterval_;
-        if (nextFrames_ <= now) nextFrames_ = now + frameInterval_;
-    }
+    if (!pending_.empty() && now >= earliestFrame_) SendFrames(now);
     enet_host_flush(host_);
 }
 
-void EnetServerTransport::SendFrames() {
+void EnetServerTransport::SendFrames(double now) {
+    size_t sent = 0, kept = 0;
+    double earliest = 0;
+    framesHeldBack_ = false;
     for (PeerId id : pending_) {
         auto it = peers_.find(id);
         if (it == peers_.end()) continue;
-        SendFrame(it->second);
-        it->second.pending = false;
+        Link& link = it->second;
+        if (now >= link.nextFrame && sent < kFramesPerFlush) {
+            SendFrame(link);
+            link.pending = false;
+            ++sent;
+            // A peer's ticks keep their pace through short delays; after a stall (or at its
+            // first frame) they start again from now rather than catching up.
+            link.nextFrame += frameInterval_;
+            if (link.nextFrame <= now) link.nextFrame = now + frameInterval_;
+            continue;
+        }
+        if (now >= link.nextFrame) framesHeldBack_ = true;
+        earliest = kept == 0 ? link.nextFrame : std::min(earliest, link.nextFrame);
+        pending_[kept++] = id;
     }
-    pending_.clear();
+    pending_.resize(kept);
+    earliestFrame_ = earliest;
 }
 
 EnetTraffic EnetServerTransport::traffic() {
@@ -425,6 +510,10 @@ void EnetClientTransport::Poll(std::vector<TransportEvent>& out) {
 
 void EnetClientTransport::Flush() {
     if (host_) enet_host_flush(host_);
+}
+
+int EnetClientTransport::socketHandle() const {
+    return host_ ? static_cast<int>(host_->socket) : -1;
 }
 
 EnetTraffic EnetClientTransport::traffic() {

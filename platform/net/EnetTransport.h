@@ -43,13 +43,18 @@ public:
     bool ok() const { return host_ != nullptr; }
     const std::string& error() const { return error_; }
     uint16_t port() const;
+    // Asks the system for socket buffers of `bytes` each way, so that a burst of datagrams
+    // (thousands of players joining, a stall of the process) waits in the buffer instead of
+    // being dropped; the system caps it (net.core.rmem_max). Returns the receive buffer's size.
+    size_t SetSocketBuffers(size_t bytes);
 
     void Send(PeerId peer, const std::vector<uint8_t>& data, bool reliable) override;
     void DisconnectPeer(PeerId peer) override;
     void DropPeer(PeerId peer) override;
     size_t QueuedBytes(PeerId peer) const override;
     void Poll(std::vector<TransportEvent>& out) override { Wait(out, 0); }
-    // Like Poll, but waits up to `timeoutMs` for the first event.
+    // Like Poll, but waits up to `timeoutMs` for the first event. Takes at most a few hundred
+    // events; the rest wait for the next call.
     void Wait(std::vector<TransportEvent>& out, uint32_t timeoutMs);
     // Sends everything ENet has queued, and the gathered frames when a frame tick is due.
     void Flush() override;
@@ -70,14 +75,20 @@ public:
 private:
     // Time-outs of peers that are still connecting, and the resend cap of connected ones.
     void TunePeers();
+    // Shows ENet the slots in use and a margin of free ones, looking for new ones in use from
+    // slot `from` on (0: all of them again).
+    void FitSlotWindow(size_t from);
     struct Link {
         _ENetPeer* peer = nullptr;
         bool framed = false;   // the client asked for frames
         bool pending = false;  // listed in pending_
         std::vector<uint8_t> frame;
+        // When its next frame may leave.
+        double nextFrame = 0;
     };
     void SendFrame(Link& link);
-    void SendFrames();
+    // Sends the frames that are due, a batch at a time.
+    void SendFrames(double now);
 
     _ENetHost* host_ = nullptr;
     std::string error_;
@@ -85,7 +96,14 @@ private:
     bool batching_ = true;
     bool dropUnderLoad_ = true;
     double frameInterval_ = 0.05;
-    double nextFrames_ = 0;
+    // The soonest a frame of pending_ may leave, and whether due ones were left for the next
+    // Flush.
+    double earliestFrame_ = 0;
+    bool framesHeldBack_ = false;
+    double nextTune_ = 0;
+    size_t capacity_ = 0;
+    // One past the highest slot in use.
+    size_t slotsInUse_ = 0;
     std::function<double()> clock_;
     std::unordered_map<PeerId, Link> peers_;
     // Peers with a frame waiting for Flush().
@@ -112,6 +130,8 @@ public:
     void Flush() override;
 
     EnetTraffic traffic();
+    // The UDP socket, for a caller that waits on many clients at once; -1 before Connect.
+    int socketHandle() const;
     // Frames from the relay that were refused as malformed.
     uint64_t badFrames() const { return badFrames_; }
 

@@ -14,6 +14,8 @@ namespace sf {
 
 namespace {
 
+// Relays one room request may be sent to after the first (see kRedirectedRequest).
+constexpr int kMaxRequestMoves = 2;
 // The first pings come quickly so that server time is good soon after connecting.
 constexpr int kQuickPings = 3;
 constexpr double kQuickPingInterval = 0.1;
@@ -248,6 +250,7 @@ bool NetworkClient::JoinRandomRoom(const ValueTable& expected) {
 }
 
 bool NetworkClient::SendRequest(const Message& m) {
+    requestMoves_ = 0;
     roomOpPending_ = Send(m);
     if (roomOpPending_) request_ = m;
     return roomOpPending_;
@@ -505,6 +508,7 @@ void NetworkClient::PollTransport() {
                 hello.kind = MsgKind::Hello;
                 hello.text = version_;
                 hello.table["nick"] = Value(nickname_);
+                hello.table[kHelloFollowsHolder] = Value(true);
                 Send(hello);
                 continue;
             }
@@ -875,13 +879,16 @@ void NetworkClient::FailRequest(FailedOp op, FailReason reason, const std::strin
 }
 
 void NetworkClient::HandleRedirect(const Message& m) {
-    // Only an answer to a request of ours that has not been sent on already.
-    if (!roomOpPending_ || inRoom_ || reconnecting_ || request_.code == kRedirectedRequest) {
+    // Only an answer to a request of ours.
+    if (!roomOpPending_ || inRoom_ || reconnecting_) {
         peerLog_.Warning("unexpected redirect",
                          "NetworkClient: redirect without a request to send on; ignored");
         return;
     }
     FailedOp op = OpOf(request_.kind);
+    // A guess, then the name's holder: relays that keep sending it on are not followed.
+    if (++requestMoves_ > kMaxRequestMoves)
+        return FailRequest(op, FailReason::RoomMissing, "the relays keep sending the request on");
     std::unique_ptr<ClientTransport> next;
     if (relayFactory_ && m.text.size() <= kMaxRelayAddressBytes) next = relayFactory_(m.text);
     if (!next)

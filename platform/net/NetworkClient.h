@@ -221,6 +221,8 @@ private:
     std::string relayAddress_;
     // The last room request, sent again to the relay a redirect names.
     Message request_;
+    // Redirects it has followed.
+    int requestMoves_ = 0;
     bool moving_ = false;
     std::unique_ptr<ClientTransport> transport_;
     ClientState state_ = ClientState::InitializingApplication;

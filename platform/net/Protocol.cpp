@@ -86,7 +86,9 @@ bool IsClientKind(MsgKind kind) {
            (k >= 32 && k <= static_cast<uint8_t>(MsgKind::Stream));
 }
 
-std::vector<uint8_t> EncodeMessage(const Message& m) {
+namespace {
+
+void WriteHeader(ByteWriter& w, const Message& m, bool hasValues) {
     uint8_t mask = 0;
     if (m.sender) mask |= kSender;
     if (m.target) mask |= kTarget;
@@ -95,8 +97,7 @@ std::vector<uint8_t> EncodeMessage(const Message& m) {
     if (!m.text.empty()) mask |= kText;
     if (!m.table.empty()) mask |= kTable;
     if (!m.table2.empty()) mask |= kTable2;
-    if (!m.values.empty()) mask |= kValues;
-    ByteWriter w;
+    if (hasValues) mask |= kValues;
     w.U8(static_cast<uint8_t>(m.kind));
     w.U8(mask);
     if (mask & kSender) w.VarI32(m.sender);
@@ -106,7 +107,26 @@ std::vector<uint8_t> EncodeMessage(const Message& m) {
     if (mask & kText) w.Str(m.text);
     if (mask & kTable) WriteTable(w, m.table);
     if (mask & kTable2) WriteTable(w, m.table2);
-    if (mask & kValues) WriteValues(w, m.values);
+}
+
+}  // namespace
+
+std::vector<uint8_t> EncodeMessage(const Message& m) {
+    ByteWriter w;
+    WriteHeader(w, m, !m.values.empty());
+    if (!m.values.empty()) WriteValues(w, m.values);
+    return w.Take();
+}
+
+std::vector<uint8_t> EncodeMessage(const Message& m,
+                                   const std::vector<const std::vector<uint8_t>*>& values) {
+    ByteWriter w;
+    WriteHeader(w, m, !values.empty());
+    if (!values.empty()) {
+        w.VarU32(static_cast<uint32_t>(values.size()));
+        for (const auto* v : values)
+            w.Raw(v->data(), v->size());
+    }
     return w.Take();
 }
 

@@ -50,8 +50,11 @@ enum class MsgKind : uint8_t {
 };
 
 // In the code of a room request: the request was sent on by another relay and is served
-// where it arrives, never sent on again.
+// where it arrives, not sent on again on a guess. Only a join-or-create that finds the room's
+// name held by a third relay goes on once more, to that holder, and only for a client whose
+// hello said `kHelloFollowsHolder` (older clients would ignore the second redirect).
 inline constexpr int32_t kRedirectedRequest = 1;
+inline constexpr const char* kHelloFollowsHolder = "followsHolder";
 // A relay address ("host:port") in a redirect or the directory: a DNS name and a port.
 inline constexpr size_t kMaxRelayAddressBytes = 261;
 
@@ -104,6 +107,10 @@ struct Message {
 };
 
 std::vector<uint8_t> EncodeMessage(const Message& message);
+// The same with `values` in place of message.values, each already encoded as one value
+// (WriteValue), so that a list the relay sends over and over is not built anew every time.
+std::vector<uint8_t> EncodeMessage(const Message& message,
+                                   const std::vector<const std::vector<uint8_t>*>& values);
 // nullopt for anything malformed: unknown kind or mask bits, a field beyond its limit, bytes
 // left over. `error` (optional) receives the reason.
 std::optional<Message> DecodeMessage(const uint8_t* data, size_t size, const NetLimits& limits,

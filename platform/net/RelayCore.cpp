@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <deque>
 #include <functional>
 #include <optional>
 
@@ -32,6 +33,11 @@ double InputByteBurst(const NetLimits& limits) {
 constexpr double kSweepInterval = 0.1;
 // How often the relay's record goes to the directory and the others' are taken back.
 constexpr double kPublishInterval = 0.5;
+
+bool IsRoomRequest(MsgKind kind) {
+    return kind == MsgKind::CreateRoom || kind == MsgKind::JoinRoom ||
+           kind == MsgKind::JoinOrCreate || kind == MsgKind::JoinRandom;
+}
 
 bool Redirected(const Message& m) {
     return m.code == kRedirectedRequest;
@@ -122,6 +128,17 @@ void RelayCore::OnDisconnect(PeerId id) {
     if (it == peers_.end()) return;
     LeaveRoom(*it->second);
     log_.Info("relay: " + PeerName(*it->second) + " disconnected");
+    Forget(id);
+}
+
+void RelayCore::Forget(PeerId id) {
+    auto it = peers_.find(id);
+    if (it == peers_.end()) return;
+    if (it->second->leaving) --leaving_;
+    if (it->second->greeted)
+        if (auto count = online_.find(it->second->version); count != online_.end()) {
+            if (--count->second == 0) online_.erase(count);
+        }
     peers_.erase(it);
 }
 
@@ -133,7 +150,7 @@ void RelayCore::Kick(RelayPeer& peer, const std::string& reason) {
     SendTo(peer, m);
     LeaveRoom(peer);
     PeerId id = peer.id;
-    peers_.erase(id);
+    Forget(id);
     output_.Disconnect(id);
 }
 
@@ -141,7 +158,7 @@ void RelayCore::DropNow(RelayPeer& peer, const std::string& reason) {
     log_.Warning("relay: dropping " + PeerName(peer) + ": " + reason);
     LeaveRoom(peer);
     PeerId id = peer.id;
-    peers_.erase(id);
+    Forget(id);
     output_.Drop(id);
 }
 
@@ -211,6 +228,11 @@ void RelayCore::OnReceive(PeerId id, const uint8_t* data, size_t size) {
 }
 
 void RelayCore::Handle(RelayPeer& peer, Message& m) {
+    if (peer.leaving && IsRoomRequest(m.kind)) {
+        // It did not move after all (the relay it was sent to did not answer).
+        peer.leaving = false;
+        --leaving_;
+    }
     switch (m.kind) {
         case MsgKind::Hello:
             return HandleHello(peer, m);
@@ -283,7 +305,9 @@ void RelayCore::HandleHello(RelayPeer& peer, const Message& m) {
     std::string nickname = nick ? nick->AsString() : "";
     if (nickname.size() > limits_.maxNicknameBytes) return Kick(peer, "nickname too long");
     peer.greeted = true;
+    peer.followsHolder = Lookup(m.table, kHelloFollowsHolder).value_or(Value(false)).AsBool(false);
     peer.version = m.text;
+    ++online_[peer.version];
     peer.nickname = nickname;
     log_.Info("relay: peer " + std::to_string(peer.id) + " joined the lobby of version \"" +
               peer.version + "\"");
@@ -375,6 +399,7 @@ void RelayCore::CreateRoomNow(RelayPeer& peer, const std::string& name, const Me
             room->lobbyKeys.push_back(k);
     }
     RelayRoom& ref = *room;
+    listOrder_[peer.version][ref.createdOrder] = &ref;
     lobby[name] = std::move(room);
     ++roomCount_;
     log_.Info("relay: room \"" + name + "\" created by " + PeerName(peer) + " (max " +
@@ -440,6 +465,7 @@ void RelayCore::EnterRoom(RelayPeer& peer, RelayRoom& room) {
     peer.number = room.nextNumber++;
     peer.properties.clear();
     room.players.push_back(&peer);
+    room.listEntry.clear();
     if (!room.master) room.master = peer.number;
 
     Message joined;
@@ -477,6 +503,7 @@ void RelayCore::LeaveRoom(RelayPeer& peer) {
     if (!room) return;
     int32_t number = peer.number;
     std::erase(room->players, &peer);
+    room->listEntry.clear();
     peer.room = nullptr;
     peer.number = 0;
     peer.properties.clear();
@@ -488,6 +515,10 @@ void RelayCore::LeaveRoom(RelayPeer& peer) {
     if (room->players.empty()) {
         log_.Info("relay: room \"" + room->name + "\" closed");
         if (directory_) directory_->Release(room->version, room->name);
+        if (auto order = listOrder_.find(room->version); order != listOrder_.end()) {
+            order->second.erase(room->createdOrder);
+            if (order->second.empty()) listOrder_.erase(order);
+        }
         lobbies_[room->version].erase(room->name);
         --roomCount_;
         return;
@@ -540,13 +571,13 @@ void RelayCore::AnswerRoomList(RelayPeer& peer) {
     if (peer.listBytes.tokens < 0) return;  // Tick answers once the budget allows
     peer.listPending = false;
     std::vector<RelayRoom*> rooms;
-    size_t online = 0;
-    for (const auto& [id, p] : peers_)
-        if (p->greeted && p->version == peer.version) ++online;
-    for (auto& [name, room] : lobbies_[peer.version])
-        if (room->visible) rooms.push_back(room.get());
-    std::sort(rooms.begin(), rooms.end(),
-              [](auto* a, auto* b) { return a->createdOrder < b->createdOrder; });
+    auto count = online_.find(peer.version);
+    size_t online = count == online_.end() ? 0 : count->second;
+    if (auto order = listOrder_.find(peer.version); order != listOrder_.end()) {
+        rooms.reserve(order->second.size());
+        for (const auto& [created, room] : order->second)
+            if (room->visible) rooms.push_back(room);
+    }
     // The other relays' rooms follow ours, each with the address that serves it.
     std::vector<std::pair<const DirectoryRoom*, const std::string*>> remote;
     for (const auto& relay : others_) {
@@ -562,27 +593,41 @@ void RelayCore::AnswerRoomList(RelayPeer& peer) {
     size_t first = std::min(static_cast<size_t>(peer.listFirst), total);
     size_t budget = std::min(limits_.maxRoomListBytes, limits_.maxMessageBytes);
     size_t bytes = 64;
+    std::vector<const std::vector<uint8_t>*> entries;
+    std::deque<std::vector<uint8_t>> remoteEntries;
     for (size_t i = first; i < total; ++i) {
-        if (list.values.size() >= limits_.maxListedRooms) break;
-        ValueTable entry;
+        if (entries.size() >= limits_.maxListedRooms) break;
+        const std::vector<uint8_t>* entry = nullptr;
         if (i < rooms.size()) {
-            entry = ListEntry(Listed(*rooms[i]));
+            entry = &ListEntryBytes(*rooms[i]);
         } else {
             const auto& [room, address] = remote[i - rooms.size()];
-            entry = ListEntry(room->info);
-            entry["relay"] = Value(*address);
+            ValueTable table = ListEntry(room->info);
+            table["relay"] = Value(*address);
+            ByteWriter w;
+            WriteValue(w, Value(std::move(table)));
+            entry = &remoteEntries.emplace_back(w.Take());
         }
-        bytes += EncodedSize(entry) + 1;
+        bytes += entry->size();
         if (bytes > budget) break;
-        list.values.push_back(Value(std::move(entry)));
+        entries.push_back(entry);
     }
-    list.target = static_cast<int32_t>(list.values.size());
+    list.target = static_cast<int32_t>(entries.size());
     // Where this page starts and how many rooms there are, for the next page.
     list.table["first"] = Value(static_cast<int32_t>(first));
     list.table["total"] = Value(static_cast<int32_t>(total));
-    auto encoded = EncodeMessage(list);
+    auto encoded = EncodeMessage(list, entries);
     peer.listBytes.tokens -= static_cast<double>(encoded.size());
     SendBytes(peer, encoded, true);
+}
+
+const std::vector<uint8_t>& RelayCore::ListEntryBytes(RelayRoom& room) const {
+    if (room.listEntry.empty()) {
+        ByteWriter w;
+        WriteValue(w, Value(ListEntry(Listed(room))));
+        room.listEntry = w.Take();
+    }
+    return room.listEntry;
 }
 
 // --- the directory ---
@@ -603,9 +648,9 @@ void RelayCore::PublishToDirectory() {
     RelayRecord self;
     self.address = address_;
     self.capacity = static_cast<int>(std::min<size_t>(limits_.maxPeers, INT32_MAX));
-    self.load = static_cast<int>(std::min<size_t>(peers_.size(), INT32_MAX));
-    for (const auto& [id, p] : peers_)
-        if (p->greeted) ++self.online[p->version];
+    self.load = static_cast<int>(std::min<size_t>(Load(), INT32_MAX));
+    for (const auto& [version, count] : online_)
+        self.online[version] = static_cast<int>(std::min<size_t>(count, INT32_MAX));
     for (const auto& [version, lobby] : lobbies_)
         for (const auto& [name, room] : lobby) {
             if (!room->visible) continue;
@@ -636,8 +681,11 @@ void RelayCore::OnClaimAnswer(const ClaimAnswer& answer) {
         return Fail(*peer, pending.op, FailReason::RoomExists, "a room of that name exists");
     }
     if (!granted) {
-        if (pending.op == FailedOp::JoinOrCreate && !Redirected(pending.request) &&
-            !answer.holder.empty() && answer.holder != address_)
+        // A request sent here on old figures goes on to the name's holder, which serves the
+        // room (or is making it) itself: two relays that each sent a player to the other get
+        // both into the one room.
+        if (pending.op == FailedOp::JoinOrCreate && !answer.holder.empty() &&
+            answer.holder != address_ && (!Redirected(pending.request) || peer->followsHolder))
             return Redirect(*peer, answer.holder, "another relay holds the room name");
         return Fail(*peer, pending.op, FailReason::RoomExists,
                     "a room of that name exists on another relay");
@@ -670,7 +718,7 @@ std::string RelayCore::LeastLoadedOther() const {
         return static_cast<double>(std::max(0, load)) / std::max(1, capacity);
     };
     int capacity = static_cast<int>(std::min<size_t>(limits_.maxPeers, INT32_MAX));
-    double best = share(static_cast<int>(std::min<size_t>(peers_.size(), INT32_MAX)), capacity);
+    double best = share(static_cast<int>(std::min<size_t>(Load(), INT32_MAX)), capacity);
     std::string where;
     for (const auto& relay : others_) {
         if (relay.capacity <= 0) continue;
@@ -685,6 +733,12 @@ std::string RelayCore::LeastLoadedOther() const {
 
 void RelayCore::Redirect(RelayPeer& peer, const std::string& address, const char* why) {
     log_.Info("relay: " + PeerName(peer) + " sent to the relay at " + address + ": " + why);
+    if (!peer.leaving) {
+        peer.leaving = true;
+        ++leaving_;
+        for (auto& relay : others_)
+            if (relay.address == address && relay.load < INT32_MAX) ++relay.load;
+    }
     Message out;
     out.kind = MsgKind::Redirect;
     out.text = address;
@@ -711,6 +765,7 @@ void RelayCore::HandleSetProperties(RelayPeer& peer, Message& m) {
         return;
     }
     *table = std::move(merged);
+    if (m.target == 0) room.listEntry.clear();
     m.sender = peer.number;
     m.time = ServerTime();
     Broadcast(room, EncodeMessage(m), peer.id);

@@ -72,6 +72,8 @@ public:
 private:
     void Handle(RelayPeer& peer, Message& m);
     void Kick(RelayPeer& peer, const std::string& reason);
+    // Removes the peer from the relay's records (its room must be left first).
+    void Forget(PeerId id);
     // Without a goodbye: what waits for the peer is thrown away with it.
     void DropNow(RelayPeer& peer, const std::string& reason);
     // Charges one message of `bytes` to the peer's input budget; false when it is over and
@@ -99,6 +101,8 @@ private:
     // Answers at once when the peer's room-list budget allows, else once it does.
     void SendRoomList(RelayPeer& peer, int32_t first = 0);
     void AnswerRoomList(RelayPeer& peer);
+    // The room's list entry, encoded when it is first needed after a change.
+    const std::vector<uint8_t>& ListEntryBytes(RelayRoom& room) const;
     Value PlayerEntry(const RelayPeer& p) const;
 
     // --- the directory shared with other relays ---
@@ -119,6 +123,8 @@ private:
     std::string LeastLoadedOther() const;
     // Tells the peer to take its room request to the relay at `address`.
     void Redirect(RelayPeer& peer, const std::string& address, const char* why);
+    // Peers here, less those sent on to another relay and not gone yet.
+    size_t Load() const { return peers_.size() - leaving_; }
 
     void SendTo(const RelayPeer& peer, const Message& m, bool reliable = true);
     void SendBytes(const RelayPeer& peer, const std::vector<uint8_t>& bytes, bool reliable);
@@ -145,6 +151,12 @@ private:
     std::unordered_map<PeerId, std::unique_ptr<RelayPeer>> peers_;
     // version -> room name -> room.
     std::map<std::string, std::map<std::string, std::unique_ptr<RelayRoom>>> lobbies_;
+    // version -> creation order -> room: the room list's order, kept as rooms come and go so
+    // that a list (one goes to every peer that says hello) needs no sort.
+    std::map<std::string, std::map<uint64_t, RelayRoom*>> listOrder_;
+    // Greeted peers per version, kept as they come and go: counting them for every list made
+    // each hello cost as much as the peers connected.
+    std::unordered_map<std::string, size_t> online_;
     size_t roomCount_ = 0;
     uint64_t roomOrder_ = 0;
     uint64_t generatedNames_ = 0;
@@ -152,8 +164,11 @@ private:
 
     RoomDirectory* directory_ = nullptr;
     std::string address_;
-    // The other relays as last read from the directory.
+    // The other relays as last read from the directory, their loads counting the peers this
+    // relay has sent them since, so that a burst of creations does not all go to the relay
+    // the figures last showed emptiest.
     std::vector<RelayRecord> others_;
+    size_t leaving_ = 0;
     double lastPublish_ = -1e9;
     uint64_t nextTicket_ = 0;
     std::map<uint64_t, PendingCreate> pending_;

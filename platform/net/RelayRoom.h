@@ -48,6 +48,10 @@ struct RelayPeer {
     int32_t listFirst = 0;
     // A room creation waits for the directory's answer on its name.
     bool claimPending = false;
+    // Sent on to another relay of the directory: its connection here is about to end.
+    bool leaving = false;
+    // Its hello said it follows a second redirect, to the holder of a room's name.
+    bool followsHolder = false;
     // What this peer keeps in its room's buffer.
     size_t bufferedEvents = 0;
     size_t bufferedBytes = 0;
@@ -76,6 +80,9 @@ struct RelayRoom {
     ValueTable properties;
     // Keys of `properties` shown in the lobby's room list, in the order given at creation.
     std::vector<std::string> lobbyKeys;
+    // The room's entry of the lobby list, encoded once for every list sent; emptied when what
+    // it shows changes (players, room properties).
+    std::vector<uint8_t> listEntry;
     // In join order.
     std::vector<RelayPeer*> players;
     int32_t master = 0;

@@ -73,7 +73,7 @@ protected:
         }
     }
 
-    EnetServerTransport server{"127.0.0.1", 0, 8, 1 << 20};
+    EnetServerTransport server{"127.0.0.1", 0, 256, 1 << 20};
     double clock = 100;
     std::vector<std::unique_ptr<Client>> clients;
     std::vector<TransportEvent> events;
@@ -129,6 +129,47 @@ TEST_F(EnetFrames, ATicksMessagesShareADatagramWhileReliableOnesAndPongsGoAtOnce
     EXPECT_LE(framedPackets, 4u);
     EXPECT_GE(oldPackets, 9u);
     EXPECT_EQ(framed.transport->badFrames(), 0u);
+}
+
+TEST_F(EnetFrames, FramesDueAtOnceLeaveOverSeveralFlushesAndEachPeerKeepsItsPace) {
+    constexpr size_t kPeers = 200;
+    for (size_t i = 0; i < kPeers; ++i)
+        ASSERT_NE(Add(true).id, 0u);
+    auto got = [&](const Bytes& m) {
+        size_t n = 0;
+        for (auto& c : clients)
+            n += std::count(c->received.begin(), c->received.end(), m);
+        return n;
+    };
+    auto settle = [&] {
+        for (int r = 0; r < 30; ++r)
+            Round();
+    };
+    const Bytes first = Numbered(1), second = Numbered(2);
+    for (auto& c : clients)
+        server.Send(c->id, first, false);
+    server.Flush();
+    settle();
+    // A relay's loop is not held up by every peer's frame at once.
+    EXPECT_GT(got(first), 0u);
+    EXPECT_LT(got(first), kPeers);
+    for (int f = 0; f < 10; ++f)
+        server.Flush();
+    Pump([&] { return got(first) == kPeers; });
+    EXPECT_EQ(got(first), kPeers);
+
+    // The clock has not moved: nobody's next frame is due yet, however late its first left.
+    for (auto& c : clients)
+        server.Send(c->id, second, false);
+    for (int f = 0; f < 10; ++f)
+        server.Flush();
+    settle();
+    EXPECT_EQ(got(second), 0u);
+    clock += 0.05;
+    for (int f = 0; f < 10; ++f)
+        server.Flush();
+    Pump([&] { return got(second) == kPeers; });
+    EXPECT_EQ(got(second), kPeers);
 }
 
 TEST_F(EnetFrames, ANewClientOfAnOlderServerGetsSingleMessages) {

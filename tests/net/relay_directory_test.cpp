@@ -161,6 +161,85 @@ TEST(RelayDirectory, ARoomIsMadeOnTheLessLoadedRelay) {
     }
 }
 
+TEST(RelayDirectory, ABurstOfCreationsSpreadsOverBothRelaysBeforeTheirFiguresAreNew) {
+    // Eight on A, none on B, and the directory's figures frozen: each creation A sends on must
+    // count, or every room goes to the relay the figures showed empty.
+    TwoRelays t({0, 0, 0, 0, 0, 0, 0, 0});
+    ASSERT_TRUE(t.ConnectAll());
+    t.Settle();
+    t.store.publish = false;
+    for (int i = 0; i < t.size(); ++i)
+        ASSERT_TRUE(t.client(i).CreateRoom("R" + std::to_string(i), Options("TDM")));
+    ASSERT_TRUE(t.StepUntil([&] {
+        for (int i = 0; i < t.size(); ++i)
+            if (!t.client(i).inRoom()) return false;
+        return true;
+    }));
+    int onA = 0, onB = 0;
+    for (int i = 0; i < t.size(); ++i) {
+        onA += t.core(0).FindRoom("test-1", "R" + std::to_string(i)) != nullptr;
+        onB += t.core(1).FindRoom("test-1", "R" + std::to_string(i)) != nullptr;
+    }
+    EXPECT_EQ(onA + onB, 8);
+    EXPECT_EQ(onA, 4);
+    EXPECT_EQ(onB, 4);
+}
+
+TEST(RelayDirectory, TwoJoinOrCreatesSentAcrossEachOtherMeetInOneRoom) {
+    // The figures each relay has of the other are from before anybody connected: each thinks
+    // the other empty and sends its player there, and the two requests cross. The one whose
+    // relay finds the name taken goes on to the relay that holds it.
+    TwoRelays t({0, 0, 0, 1, 1, 1});
+    for (int frame = 0; frame < 3; ++frame)
+        t.Step();
+    t.store.publish = false;
+    ASSERT_TRUE(t.ConnectAll());
+    t.Settle();
+    ASSERT_TRUE(t.client(0).JoinOrCreateRoom("R", Options("TDM")));
+    ASSERT_TRUE(t.client(3).JoinOrCreateRoom("R", Options("TDM")));
+    EXPECT_TRUE(t.InRoom(0, "R"));
+    EXPECT_TRUE(t.InRoom(3, "R"));
+    EXPECT_EQ(t.Roster(0), t.Roster(3));
+    EXPECT_EQ(t.Roster(0).size(), 2u);
+    for (int i : {0, 3})
+        for (const auto& e : t.events(i).events)
+            EXPECT_EQ(e.find("failed"), std::string::npos) << e;
+}
+
+TEST_F(RelayCoreTest, OnlyAClientThatSaidItFollowsTheHolderIsSentOnASecondTime) {
+    // A join-or-create sent here by another relay finds its name held by a third: a client
+    // from before the second move would ignore it and wait for ever, so it is told no.
+    MemoryStore store;
+    store.names["v1\nR"] = "10.0.0.3:5055";
+    MemoryDirectory directory(store, "10.0.0.1:5055");
+    core->SetDirectory(&directory, "10.0.0.1:5055");
+    for (bool follows : {false, true}) {
+        SCOPED_TRACE(follows ? "follows the holder" : "older client");
+        PeerId peer = follows ? 2 : 1;
+        core->OnConnect(peer);
+        Message hello;
+        hello.kind = MsgKind::Hello;
+        hello.text = "v1";
+        if (follows) hello.table[kHelloFollowsHolder] = Value(true);
+        Send(peer, hello);
+        Message request;
+        request.kind = MsgKind::JoinOrCreate;
+        request.text = "R";
+        request.code = kRedirectedRequest;
+        Send(peer, request);
+        core->Tick();
+        std::string answer;
+        for (const Message& m : out.Take(peer))
+            if (m.kind == MsgKind::Redirect)
+                answer = "redirect " + m.text;
+            else if (m.kind == MsgKind::OpFailed)
+                answer = "failed";
+        EXPECT_EQ(answer, follows ? "redirect 10.0.0.3:5055" : "failed");
+    }
+    EXPECT_FALSE(core->FindRoom("v1", "R"));
+    core->SetDirectory(nullptr, "");
+}
+
 TEST(RelayDirectory, RoomNamesAreUniqueAcrossRelays) {
     struct Case {
         const char* name;
