@@ -44,7 +44,8 @@ protected:
                 const ValueTable* t = v.GetTable();
                 if (!t) continue;
                 auto field = [&](const char* key) { return Lookup(*t, key).value_or(Value()); };
-                const ValueTable* props = field("p").GetTable();
+                const Value p = field("p");  // held: the table lives inside the value
+                const ValueTable* props = p.GetTable();
                 std::string map =
                     props ? Lookup(*props, "MapName").value_or(Value("")).AsString() : "";
                 if (props && Lookup(*props, "Secret")) map += "+secret";
