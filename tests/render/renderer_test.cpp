@@ -142,6 +142,30 @@ TEST_F(RendererTest, ParticlesLiveTheirLifetimeAndRespectTheCap) {
     EXPECT_EQ(e->particleCount(), 0);
 }
 
+TEST_F(RendererTest, AFrameNobodyLooksAtGathersNothingButParticlesStillAge) {
+    ctx->world.CreateNode("Cam")->AddComponent<Camera>();
+    ctx->world.CreateNode("Lit")->AddComponent<Light>();
+    AddBox("Box", "M");
+    auto* e = ctx->world.CreateNode("Flash")->AddComponent<ParticleEmitter>();
+    e->startLifetime = 0.1f;
+    e->Emit(3);
+    backend->countsFrames = false;
+    Frame(0.05f);
+    const FrameScene& f = renderer->lastFrame();
+    EXPECT_TRUE(f.cameras.empty() && f.lights.empty() && f.items.empty() && f.particles.empty());
+    EXPECT_EQ(backend->framesDrawn, 1);
+    EXPECT_EQ(e->particleCount(), 3);
+    Frame(0.06f);
+    EXPECT_EQ(e->particleCount(), 0);
+
+    // Looked at again, the next frame has everything.
+    backend->countsFrames = true;
+    Frame();
+    EXPECT_EQ(backend->lastCameraCount, 1u);
+    EXPECT_EQ(backend->lastLightCount, 1u);
+    EXPECT_EQ(backend->lastItemCount, 1u);
+}
+
 TEST_F(RendererTest, SoldierBonesAreNamedForClips) {
     Node* s = Models::BuildSoldier(*ctx, "Soldier", renderer->GetMaterial("U"),
                                    renderer->GetMaterial("S"));
