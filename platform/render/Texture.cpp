@@ -32,6 +32,15 @@ void Texture::SetPixels(const uint8_t* rgba) {
     ++revision_;
 }
 
+void Texture::SetWhiteWithAlpha(const uint8_t* alpha) {
+    for (size_t i = 0, n = pixels_.size() / 4; i < n; ++i) {
+        uint8_t* p = &pixels_[i * 4];
+        p[0] = p[1] = p[2] = 255;
+        p[3] = alpha[i];
+    }
+    ++revision_;
+}
+
 void Texture::SetPixel(int x, int y, Color32 c) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
     size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4;

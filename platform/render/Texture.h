@@ -23,6 +23,9 @@ public:
     const std::vector<uint8_t>& pixels() const { return pixels_; }
     // Replaces all pixels (width * height * 4 bytes, rows from the top).
     void SetPixels(const uint8_t* rgba);
+    // Replaces all pixels with white of the given coverage (width * height bytes), as a glyph
+    // atlas is drawn: one byte a pixel to hand over instead of four.
+    void SetWhiteWithAlpha(const uint8_t* alpha);
     void SetPixel(int x, int y, Color32 c);
     Color32 GetPixel(int x, int y) const;
     void Fill(Color32 c);
