@@ -133,6 +133,7 @@ struct GlRenderBackend::State {
     Mat4 shadowMatrix;  // world to 0..1 texture space
     float shadowTexelWorld = 0;
     std::vector<const DrawItem*> order;  // kept across frames: no allocation per frame
+    std::vector<std::pair<float, const DrawItem*>> nearness;  // opaque items by distance
 
     const MeshProgram* ProgramFor(const gl_shaders::MeshVariant& v);
     void EnsureTargets(int w, int h, float scale);
@@ -473,13 +474,22 @@ void GlRenderBackend::State::DrawSurfaces(const FrameScene& f, const CameraView&
         Vec3 p{d->model.m[12], d->model.m[13], d->model.m[14]};
         return (p - cam.position).sqrMagnitude();
     };
-    // Transparent ones back to front, so the blend is right; opaque ones grouped by material.
-    if (transparent)
+    // Transparent ones back to front, so the blend is right; opaque ones front to back, so
+    // the depth test turns hidden pixels away before they are shaded (a software renderer
+    // spends most of its frame shading), by material where they are as near.
+    if (transparent) {
         std::sort(order.begin(), order.end(),
                   [&](const DrawItem* a, const DrawItem* b) { return distance(a) > distance(b); });
-    else
-        std::sort(order.begin(), order.end(),
-                  [](const DrawItem* a, const DrawItem* b) { return a->material < b->material; });
+    } else {
+        nearness.clear();
+        for (const DrawItem* d : order)
+            nearness.push_back({distance(d), d});
+        std::sort(nearness.begin(), nearness.end(), [](const auto& a, const auto& b) {
+            return a.first != b.first ? a.first < b.first : a.second->material < b.second->material;
+        });
+        for (size_t i = 0; i < nearness.size(); ++i)
+            order[i] = nearness[i].second;
+    }
 
     int pointLights = 0;
     float pos[kMaxPointLights * 4] = {}, spot[kMaxPointLights * 4] = {},
