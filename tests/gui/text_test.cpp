@@ -74,12 +74,18 @@ TEST(Utf8, CountsAndCutsByCodePoints) {
     EXPECT_EQ(pos, 2u);
 }
 
+// Text settings of `size` pixels, that size baked into the atlas.
+TextSettings Baked(Fonts& fonts, float size) {
+    TextSettings s;
+    s.size = size;
+    fonts.Get(s.family, FontStyle::Normal, size);
+    fonts.Update();
+    return s;
+}
+
 TEST(TextLayout, MeasuresLettersOfEveryScriptWithRealGlyphs) {
     Fonts fonts;
-    TextSettings s;
-    s.size = 20;
-    fonts.Get(s.family, FontStyle::Normal, 20);
-    fonts.Update();
+    TextSettings s = Baked(fonts, 20);
     auto width = [&](const char* text) {
         return TextLayout::Measure(fonts, rich::Plain(text, {}), s).x;
     };
@@ -92,10 +98,7 @@ TEST(TextLayout, MeasuresLettersOfEveryScriptWithRealGlyphs) {
 
 TEST(TextLayout, TheAtlasPictureIsWhiteGlyphsOfCoverageOnClearGround) {
     Fonts fonts;
-    TextSettings s;
-    s.size = 20;
-    fonts.Get(s.family, FontStyle::Normal, 20);
-    fonts.Update();
+    TextSettings s = Baked(fonts, 20);
     auto laid = TextLayout::Layout(fonts, rich::Plain("W", {}), s, Rect(0, 0, 100, 40));
     ASSERT_EQ(laid.glyphs.size(), 1u);
     const Texture& atlas = *fonts.texture();
