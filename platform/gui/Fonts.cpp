@@ -135,8 +135,7 @@ void Fonts::Upload() {
     // A new texture object: draw lists made before the rebuild keep the old picture and UVs.
     // Glyphs are white with their coverage as alpha; the atlas's own copy is only needed
     // while building.
-    texture_ = std::make_shared<Texture>("gui-font-atlas", w, h);
-    if (texture_->width() == w && texture_->height() == h) texture_->SetWhiteWithAlpha(pixels);
+    texture_ = Texture::CreateCoverage("gui-font-atlas", w, h, pixels);
     atlas_->ClearTexData();
     atlas_->SetTexID(static_cast<ImTextureID>(texture_.get()));
     ++generation_;

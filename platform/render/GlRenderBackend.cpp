@@ -387,8 +387,19 @@ GLuint GlRenderBackend::State::TextureOf(Texture* t) {
     if (g && t->backendRevision == t->revision()) return g;
     if (!g) glGenTextures(1, &g);
     glBindTexture(GL_TEXTURE_2D, g);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 t->pixels().data());
+    if (t->channels() == 1) {
+        // Coverage: one byte a pixel on the GPU too, read back as white with that alpha.
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, t->width(), t->height(), 0, GL_RED, GL_UNSIGNED_BYTE,
+                     t->pixels().data());
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+        for (int i = 0; i < 4; ++i)
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R + i, swizzle[i]);
+    } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, t->pixels().data());
+    }
     SetSampling(GL_LINEAR, GL_REPEAT);
     if (t->mipmaps) {
         glGenerateMipmap(GL_TEXTURE_2D);

@@ -178,6 +178,35 @@ TEST_F(RendererTest, SoldierBonesAreNamedForClips) {
     EXPECT_NE(rifle->FindDescendant("Muzzle"), nullptr);
 }
 
+TEST_F(RendererTest, ACoverageTextureKeepsOneBytePerPixelAndReadsAsWhite) {
+    const uint8_t alpha[6] = {0, 40, 80, 120, 200, 255};
+    auto t = Texture::CreateCoverage("Glyphs", 3, 2, alpha);
+    EXPECT_EQ(t->channels(), 1);
+    EXPECT_EQ(t->pixels().size(), 6u);
+    EXPECT_EQ(t->GetPixel(0, 0), Color32(255, 255, 255, 0));
+    EXPECT_EQ(t->GetPixel(2, 1), Color32(255, 255, 255, 255));
+    EXPECT_EQ(t->GetPixel(1, 1), Color32(255, 255, 255, 200));
+
+    // Colour writes keep only the coverage; each bumps the revision for the GPU.
+    uint64_t revision = t->revision();
+    t->SetPixel(1, 0, Color32(10, 20, 30, 90));
+    EXPECT_EQ(t->GetPixel(1, 0), Color32(255, 255, 255, 90));
+    std::vector<uint8_t> rgba(6 * 4, 7);
+    rgba[4 * 4 + 3] = 33;
+    t->SetPixels(rgba.data());
+    EXPECT_EQ(t->GetPixel(1, 1), Color32(255, 255, 255, 33));
+    EXPECT_EQ(t->GetPixel(0, 0), Color32(255, 255, 255, 7));
+    t->Fill(Color32(0, 0, 0, 64));
+    EXPECT_EQ(t->GetPixel(2, 0), Color32(255, 255, 255, 64));
+    EXPECT_GT(t->revision(), revision + 2);
+    EXPECT_EQ(t->GetPixel(3, 0), Color32()) << "outside";
+
+    // A size past the cap is clamped and the bytes, made for the asked size, are not read.
+    auto huge = Texture::CreateCoverage("Huge", 100000, 1, alpha);
+    EXPECT_EQ(huge->width(), 8192);
+    EXPECT_EQ(huge->GetPixel(0, 0), Color32(255, 255, 255, 255));
+}
+
 TEST_F(RendererTest, PngRoundTripsAndBadDataIsRefused) {
     std::vector<uint8_t> rgba = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 9, 9, 9, 128};
     std::string png = EncodePng(2, 2, rgba);
