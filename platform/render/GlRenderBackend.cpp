@@ -388,6 +388,14 @@ GLuint GlRenderBackend::State::TextureOf(Texture* t) {
     if (!g) glGenTextures(1, &g);
     glBindTexture(GL_TEXTURE_2D, g);
     if (t->channels() == 1) {
+#ifdef __EMSCRIPTEN__
+        // WebGL 2 has no channel swizzles: white with that alpha, spelled out for the upload.
+        std::vector<uint8_t> rgba(t->pixels().size() * 4, 255);
+        for (size_t i = 0; i < t->pixels().size(); ++i)
+            rgba[i * 4 + 3] = t->pixels()[i];
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, rgba.data());
+#else
         // Coverage: one byte a pixel on the GPU too, read back as white with that alpha.
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, t->width(), t->height(), 0, GL_RED, GL_UNSIGNED_BYTE,
@@ -396,6 +404,7 @@ GLuint GlRenderBackend::State::TextureOf(Texture* t) {
         const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
         for (int i = 0; i < 4; ++i)
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R + i, swizzle[i]);
+#endif
     } else {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA,
                      GL_UNSIGNED_BYTE, t->pixels().data());
