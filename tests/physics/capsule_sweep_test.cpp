@@ -12,7 +12,8 @@ namespace sf::test {
 namespace {
 
 TEST(CapsuleSweep, MeetsTheSideAndTheEndsWhereWorkedOutByHand) {
-    // Both capsules: radius 0.5, straight part 1 (half 0.5), the resting one at the origin.
+    // Both capsules: radius 0.5, a straight section 1 long (half 0.5), the resting one at the
+    // origin.
     // Grown together: radius 1 about the axis from y -1 to y 1.
     const UprightCapsule resting{{0, 0, 0}, 0.5f, 0.5f};
     struct Expected {
