@@ -141,7 +141,12 @@ bool AppRunner::Start() {
         ctx.log.Error("A screenshot needs the GL renderer");
         return false;
     }
-    if (!backend) backend = std::make_unique<NullRenderBackend>();
+    if (!backend) {
+        // Nobody sees a headless game's frames: skip gathering them.
+        auto null = std::make_unique<NullRenderBackend>();
+        null->countsFrames = false;
+        backend = std::move(null);
+    }
     if (!source) source = std::make_unique<ScriptedInput>();
 
     Input& input = ctx.AddService<Input>(std::move(source), &screen);

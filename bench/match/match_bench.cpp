@@ -14,6 +14,7 @@
 #include "app/AppRunner.h"
 #include "app/GameSession.h"
 #include "bench/support/AllocationCount.h"
+#include "bench/support/BenchRoom.h"
 #include "bots/BotAi.h"
 #include "core/GameSettings.h"
 #include "match/RoomController.h"
@@ -27,54 +28,24 @@ namespace {
 constexpr int kClients = 10;
 constexpr float kFrame = 1.0f / 60;
 
-struct Client {
-    std::unique_ptr<sf::AppRunner> app;
-    sf::app::GameSession session;
-};
-
-std::filesystem::path BenchFolder(const std::string& leaf) {
-    return std::filesystem::temp_directory_path() / "sitefall-match-bench" / leaf;
-}
-
-// A relay of its own context, stepped alongside the clients and not counted.
-struct BenchRelay {
-    BenchRelay() {
-        sf::ContextOptions ro;
-        ro.echoLog = false;
-        ro.configFolder = BenchFolder("relay");
-        ro.dataFolder = ro.configFolder;
-        context = std::make_unique<sf::Context>(ro);
-        relay = &context->AddService<sf::EmbeddedRelay>(*context);
-        runner = std::make_unique<sf::Runner>(*context);
-    }
-    std::unique_ptr<sf::Context> context;
-    sf::EmbeddedRelay* relay = nullptr;
-    std::unique_ptr<sf::Runner> runner;
-};
+using sf::bench::BenchClient;
+using sf::bench::BenchRelay;
 
 void BM_TenClientsInOneRoom(benchmark::State& state) {
-    BenchRelay bench;
-    if (!bench.relay->ok()) {
+    BenchRelay bench("sitefall-match-bench");
+    if (!bench.ok()) {
         state.SkipWithError("the relay could not bind");
         return;
     }
-    sf::EmbeddedRelay& relay = *bench.relay;
     sf::Runner& relayRunner = *bench.runner;
-    std::vector<std::unique_ptr<Client>> clients;
+    std::vector<std::unique_ptr<BenchClient>> clients;
     for (int i = 0; i < kClients; ++i) {
-        auto client = std::make_unique<Client>();
         sf::AppOptions options;
         options.headless = true;
-        options.echoLog = false;
         options.seed = 1000 + static_cast<uint64_t>(i);
-        options.profileFolder = BenchFolder("client" + std::to_string(i));
-        client->app = std::make_unique<sf::AppRunner>(options);
-        if (!client->app->Start()) {
-            state.SkipWithError("a client did not start");
-            return;
-        }
+        options.profileFolder =
+            sf::bench::BenchFolder("sitefall-match-bench", "client" + std::to_string(i));
         sf::app::GameOptions game;
-        game.server = "127.0.0.1:" + std::to_string(relay.port());
         game.playerName = "Bench" + std::to_string(i);
         game.roomName = "Bench";
         game.gameMode = "NORMAL";
@@ -82,10 +53,9 @@ void BM_TenClientsInOneRoom(benchmark::State& state) {
         // Argument 1: every player on the autopilot, so they walk, turn and fire.
         game.autopilot = state.range(0) != 0;
         game.autopilotSeed = options.seed;
-        sf::Context& context = client->app->context();
-        sf::ContextScope scope(context);
-        if (!client->session.Begin(context, game)) {
-            state.SkipWithError("a client could not begin its session");
+        auto client = sf::bench::StartClient(bench, options, game);
+        if (!client) {
+            state.SkipWithError("a client did not start or join");
             return;
         }
         clients.push_back(std::move(client));
@@ -104,7 +74,7 @@ void BM_TenClientsInOneRoom(benchmark::State& state) {
     };
     auto allSpawned = [&] {
         for (auto& client : clients)
-            if (!client->session.Summary(client->app->context()).spawned) return false;
+            if (!client->spawned()) return false;
         return true;
     };
     for (int f = 0; f < 3000 && !allSpawned(); ++f)
@@ -134,42 +104,36 @@ BENCHMARK(BM_TenClientsInOneRoom)
     ->Unit(benchmark::kMicrosecond);
 
 void BM_MasterWithFiveBots(benchmark::State& state) {
-    BenchRelay bench;
-    if (!bench.relay->ok()) {
+    BenchRelay bench("sitefall-match-bench");
+    if (!bench.ok()) {
         state.SkipWithError("the relay could not bind");
         return;
     }
-    Client client;
     sf::AppOptions options;
     options.headless = true;
-    options.echoLog = false;
-    options.profileFolder = BenchFolder("master");
-    client.app = std::make_unique<sf::AppRunner>(options);
-    if (!client.app->Start()) {
-        state.SkipWithError("the client did not start");
-        return;
-    }
+    options.profileFolder = sf::bench::BenchFolder("sitefall-match-bench", "master");
     sf::app::GameOptions game;
-    game.server = "127.0.0.1:" + std::to_string(bench.relay->port());
     game.playerName = "Master";
     game.roomName = "Bots";
     game.mapName = "Dust2";
     game.autopilot = true;
     game.autopilotSeed = options.seed;
-    sf::Context& context = client.app->context();
-    sf::ContextScope scope(context);
-    if (!client.session.Begin(context, game)) {
-        state.SkipWithError("the client could not begin its session");
+    std::unique_ptr<BenchClient> started = sf::bench::StartClient(bench, options, game);
+    if (!started) {
+        state.SkipWithError("the client did not start or join");
         return;
     }
+    BenchClient& client = *started;
+    sf::Context& context = client.app->context();
+    sf::ContextScope scope(context);
     auto step = [&] {
         bench.runner->Step(kFrame);
         client.app->runner().Step(kFrame);
     };
-    for (int f = 0; f < 3000 && !client.session.Summary(context).spawned; ++f)
+    for (int f = 0; f < 3000 && !client.spawned(); ++f)
         step();
     RoomController* rc = GameSettings::Get().rc.Get();
-    if (!rc || !client.session.Summary(context).spawned) {
+    if (!rc || !client.spawned()) {
         state.SkipWithError("the master did not spawn");
         return;
     }

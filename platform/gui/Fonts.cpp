@@ -131,9 +131,12 @@ void Fonts::Upload() {
     atlas_->Build();
     unsigned char* pixels = nullptr;
     int w = 0, h = 0;
-    atlas_->GetTexDataAsRGBA32(&pixels, &w, &h);
+    atlas_->GetTexDataAsAlpha8(&pixels, &w, &h);
     // A new texture object: draw lists made before the rebuild keep the old picture and UVs.
-    texture_ = Texture::Create("gui-font-atlas", w, h, pixels);
+    // Glyphs are white with their coverage as alpha; the atlas's own copy is only needed
+    // while building.
+    texture_ = Texture::CreateCoverage("gui-font-atlas", w, h, pixels);
+    atlas_->ClearTexData();
     atlas_->SetTexID(static_cast<ImTextureID>(texture_.get()));
     ++generation_;
 }

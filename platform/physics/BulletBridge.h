@@ -52,6 +52,11 @@ struct Body {
     // whose two stamps are as they were keep their last answer without a contact test.
     uint64_t moveStamp = 0;
     btTransform stampedTransform = btTransform::getIdentity();
+    // The Rigidbody this collider would claim, as worked out for a world structure and a set
+    // of claims: both unchanged, the answer stands (finding it searches components).
+    Rigidbody* wantedRigidbody = nullptr;
+    uint64_t wantedForStructure = ~uint64_t(0);
+    uint64_t wantedForClaims = ~uint64_t(0);
     bool dynamic() const { return rigidbody && !builtKinematic; }
 };
 
@@ -100,6 +105,8 @@ struct Impl {
         pairAnswers;
     uint64_t pairPass = 0;
     uint64_t moveCounter = 0;
+    // Grows whenever a body is built or removed: what any collider may claim changes then.
+    uint64_t claims = 0;
 };
 
 inline Collider* ColliderOf(const btCollisionObject* object) {

@@ -10,6 +10,7 @@
 #include "platform/engine/Context.h"
 #include "platform/engine/Node.h"
 #include "platform/physics/BulletBridge.h"
+#include "platform/physics/CapsuleSweep.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace sf {
@@ -18,10 +19,28 @@ using namespace physics_detail;
 
 namespace {
 
+// An upright capsule collider, read from its Bullet object; false for any other shape or a
+// tilted one.
+bool AsUprightCapsule(const btCollisionObject& object, UprightCapsule& out) {
+    const btCollisionShape* shape = object.getCollisionShape();
+    if (shape->getShapeType() != CAPSULE_SHAPE_PROXYTYPE) return false;
+    const auto* capsule = static_cast<const btCapsuleShape*>(shape);
+    if (capsule->getUpAxis() != 1) return false;
+    const btTransform& t = object.getWorldTransform();
+    btVector3 up = t.getBasis().getColumn(1);
+    if (std::fabs(up.x()) > 1e-5f || std::fabs(up.z()) > 1e-5f || up.y() < 0) return false;
+    out.centre = FromBt(t.getOrigin());
+    out.radius = capsule->getRadius();
+    out.halfSegment = capsule->getHalfHeight();
+    return true;
+}
+
 struct CapsuleSweepCallback : btCollisionWorld::ClosestConvexResultCallback {
     const PhysicsWorld& world;
     const Collider* self;
     btVector3 direction;
+    // Upright capsules in reach: swept exactly afterwards instead of by Bullet.
+    mutable std::vector<UprightCapsule> capsules;
 
     CapsuleSweepCallback(const btVector3& from, const btVector3& to, const PhysicsWorld& w,
                          const Collider* s)
@@ -29,8 +48,13 @@ struct CapsuleSweepCallback : btCollisionWorld::ClosestConvexResultCallback {
         direction.safeNormalize();
     }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        Collider* c = ColliderOf(static_cast<btCollisionObject*>(proxy->m_clientObject));
-        return c && c != self && !c->isTrigger && PairAllowed(world, self, c);
+        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        Collider* c = ColliderOf(object);
+        if (!c || c == self || c->isTrigger || !PairAllowed(world, self, c)) return false;
+        UprightCapsule capsule;
+        if (!AsUprightCapsule(*object, capsule)) return true;
+        capsules.push_back(capsule);
+        return false;
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
         btVector3 n = normalInWorld ? r.m_hitNormalLocal
@@ -78,11 +102,21 @@ public:
         btTransform b(btQuaternion::getIdentity(), ToBt(from + dir * distance));
         CapsuleSweepCallback cb(a.getOrigin(), b.getOrigin(), world_, &self_);
         world_.impl().world.convexSweepTest(&shape_, a, b, cb);
-        if (!cb.hasHit()) return out;
-        out.hit = true;
-        out.distance = cb.m_closestHitFraction * distance;
-        out.normal = FromBt(cb.m_hitNormalWorld.normalized());
-        out.point = FromBt(cb.m_hitPointWorld);
+        if (cb.hasHit()) {
+            out.hit = true;
+            out.distance = cb.m_closestHitFraction * distance;
+            out.normal = FromBt(cb.m_hitNormalWorld.normalized());
+            out.point = FromBt(cb.m_hitPointWorld);
+        }
+        const UprightCapsule moving{from, shape_.getRadius(), shape_.getHalfHeight()};
+        for (const UprightCapsule& other : cb.capsules) {
+            CapsuleContact contact;
+            if (!SweepUprightCapsule(moving, dir, distance, other, contact)) continue;
+            // As above: what we move away from or along does not stop us.
+            if (Vec3::Dot(contact.normal, dir) > -1e-4f) continue;
+            if (out.hit && contact.distance >= out.distance) continue;
+            out = {true, contact.distance, contact.normal, contact.point};
+        }
         return out;
     }
 

@@ -293,6 +293,7 @@ void PhysicsWorld::Remove(Collider* collider) {
     const Node* node = collider->node();
     bool hadBody = body->rigidbody != nullptr;
     std::erase_if(impl_->bodies, [&](const std::unique_ptr<Body>& b) { return b.get() == body; });
+    ++impl_->claims;
     if (hadBody) RebuildNode(node);
 }
 
@@ -337,6 +338,7 @@ void PhysicsWorld::Rebuild(Body& body) {
     // An empty mesh (filled in later) stands in as a point until its triangles arrive.
     if (!body.shape) body.shape = std::make_unique<btSphereShape>(0.0f);
     body.rigidbody = ClaimRigidbody(impl_->bodies, body);
+    ++impl_->claims;
     MakeSignature(body, body.signature);
     body.builtTrigger = c.isTrigger;
     body.moveStamp = ++impl_->moveCounter;
@@ -395,7 +397,13 @@ void PhysicsWorld::SyncBody(Body& body) {
     static thread_local std::vector<float> signature;
     Collider& c = *body.collider;
     MakeSignature(body, signature);
-    Rigidbody* wanted = ClaimRigidbody(impl_->bodies, body);
+    const uint64_t structure = context_.world.structureEpoch();
+    if (body.wantedForStructure != structure || body.wantedForClaims != impl_->claims) {
+        body.wantedRigidbody = ClaimRigidbody(impl_->bodies, body);
+        body.wantedForStructure = structure;
+        body.wantedForClaims = impl_->claims;
+    }
+    Rigidbody* wanted = body.wantedRigidbody;
     if (signature != body.signature || wanted != body.rigidbody) {
         Rebuild(body);
         return;

@@ -133,6 +133,7 @@ struct GlRenderBackend::State {
     Mat4 shadowMatrix;  // world to 0..1 texture space
     float shadowTexelWorld = 0;
     std::vector<const DrawItem*> order;  // kept across frames: no allocation per frame
+    std::vector<std::pair<float, const DrawItem*>> nearness;  // opaque items by distance
 
     const MeshProgram* ProgramFor(const gl_shaders::MeshVariant& v);
     void EnsureTargets(int w, int h, float scale);
@@ -386,8 +387,28 @@ GLuint GlRenderBackend::State::TextureOf(Texture* t) {
     if (g && t->backendRevision == t->revision()) return g;
     if (!g) glGenTextures(1, &g);
     glBindTexture(GL_TEXTURE_2D, g);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 t->pixels().data());
+    if (t->channels() == 1) {
+#ifdef __EMSCRIPTEN__
+        // WebGL 2 has no channel swizzles: white with that alpha, spelled out for the upload.
+        std::vector<uint8_t> rgba(t->pixels().size() * 4, 255);
+        for (size_t i = 0; i < t->pixels().size(); ++i)
+            rgba[i * 4 + 3] = t->pixels()[i];
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, rgba.data());
+#else
+        // Coverage: one byte a pixel on the GPU too, read back as white with that alpha.
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, t->width(), t->height(), 0, GL_RED, GL_UNSIGNED_BYTE,
+                     t->pixels().data());
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+        for (int i = 0; i < 4; ++i)
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R + i, swizzle[i]);
+#endif
+    } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, t->pixels().data());
+    }
     SetSampling(GL_LINEAR, GL_REPEAT);
     if (t->mipmaps) {
         glGenerateMipmap(GL_TEXTURE_2D);
@@ -473,13 +494,22 @@ void GlRenderBackend::State::DrawSurfaces(const FrameScene& f, const CameraView&
         Vec3 p{d->model.m[12], d->model.m[13], d->model.m[14]};
         return (p - cam.position).sqrMagnitude();
     };
-    // Transparent ones back to front, so the blend is right; opaque ones grouped by material.
-    if (transparent)
+    // Transparent ones back to front, so the blend is right; opaque ones front to back, so
+    // the depth test turns hidden pixels away before they are shaded (a software renderer
+    // spends most of its frame shading), by material where they are as near.
+    if (transparent) {
         std::sort(order.begin(), order.end(),
                   [&](const DrawItem* a, const DrawItem* b) { return distance(a) > distance(b); });
-    else
-        std::sort(order.begin(), order.end(),
-                  [](const DrawItem* a, const DrawItem* b) { return a->material < b->material; });
+    } else {
+        nearness.clear();
+        for (const DrawItem* d : order)
+            nearness.push_back({distance(d), d});
+        std::sort(nearness.begin(), nearness.end(), [](const auto& a, const auto& b) {
+            return a.first != b.first ? a.first < b.first : a.second->material < b.second->material;
+        });
+        for (size_t i = 0; i < nearness.size(); ++i)
+            order[i] = nearness[i].second;
+    }
 
     int pointLights = 0;
     float pos[kMaxPointLights * 4] = {}, spot[kMaxPointLights * 4] = {},

@@ -129,8 +129,12 @@ void main() {
     vec3 l = -uSunDir;
     float ndl = max(dot(n, l), 0.0);
     float sun = ndl * SunShadow();
-    vec3 h = normalize(l + v);
-    float specular = pow(max(dot(n, h), 0.0), mix(16.0, 128.0, uShininess)) * uShininess * 0.35;
+    // Most surfaces have no shine: they skip the highlight and its power.
+    float specular = 0.0;
+    if (uShininess > 0.0) {
+        vec3 h = normalize(l + v);
+        specular = pow(max(dot(n, h), 0.0), mix(16.0, 128.0, uShininess)) * uShininess * 0.35;
+    }
     vec3 light = mix(uHemiGround, uHemiSky, n.y * 0.5 + 0.5) + uSunColor * sun;
 #if POINT_LIGHTS > 0
     for (int i = 0; i < POINT_LIGHTS; ++i) {
@@ -149,10 +153,13 @@ void main() {
     light += (uHemiSky + vec3(0.25)) * (uRim * edge * edge * edge) + vec3(uRim * 0.25 * facing);
     // The view model (what the player holds, within arm's reach) carries a light of its own
     // and a sheen towards the eye, so a black gun reads on the darkest map.
-    float held = uRim * (1.0 - smoothstep(1.0, 2.0, dist));
-    light += vec3(0.9 * held * (0.4 + 0.6 * facing));
-    float f4 = facing * facing * facing * facing;
-    vec3 sheen = vec3(held * (0.35 * f4 * f4 * f4 + 0.5 * edge * edge * edge));
+    vec3 sheen = vec3(0.0);
+    if (dist < 2.0) {
+        float held = uRim * (1.0 - smoothstep(1.0, 2.0, dist));
+        light += vec3(0.9 * held * (0.4 + 0.6 * facing));
+        float f4 = facing * facing * facing * facing;
+        sheen = vec3(held * (0.35 * f4 * f4 * f4 + 0.5 * edge * edge * edge));
+    }
     vec3 colour = base.rgb * light + uSunColor * (specular * sun) + sheen;
     float alpha = base.a;
 #if WATER

@@ -10,6 +10,10 @@ public:
     std::string name() const override { return "null"; }
     void Draw(const FrameScene& frame) override;
     bool ReadPixels(int&, int&, std::vector<uint8_t>&) override { return false; }
+    bool WantsFrame() const override { return countsFrames; }
+
+    // Tests read the counts below; a headless game turns this off, and the counts stay 0.
+    bool countsFrames = true;
 
     int framesDrawn = 0;
     size_t lastItemCount = 0;

@@ -86,6 +86,9 @@ public:
     virtual bool ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) = 0;
     // Waits until the GPU has finished the frames handed to it (benchmarks time with it).
     virtual void Finish() {}
+    // False when nobody looks at what a frame holds (a headless game): the renderer and the
+    // retained UI then skip gathering and building it.
+    virtual bool WantsFrame() const { return true; }
 };
 
 }  // namespace sf

@@ -73,6 +73,13 @@ void Renderer::Collect() {
     f.canvas = &canvas_;
 
     World& world = context_.world;
+    float dt = context_.time.deltaTime();
+    if (!backend_->WantsFrame()) {
+        // Nothing is drawn, but the particles live on as they would on a screen.
+        for (ParticleEmitter* e : world.Components<ParticleEmitter>())
+            e->Simulate(dt);
+        return;
+    }
     std::vector<Camera*>& cameras = cameraScratch_;
     cameras.clear();
     for (Camera* c : world.Components<Camera>())
@@ -100,7 +107,6 @@ void Renderer::Collect() {
                            Mat4::TRS(n->position(), n->rotation(), n->lossyScale()), n->layer,
                            r->castShadows});
     }
-    float dt = context_.time.deltaTime();
     for (ParticleEmitter* e : world.Components<ParticleEmitter>()) {
         e->Simulate(dt);
         if (!e->enabled()) continue;

@@ -50,6 +50,8 @@ public:
     // What the last Render handed the backend (pointers inside are valid during that frame).
     const FrameScene& lastFrame() const { return frame_; }
     RenderBackend& backend() { return *backend_; }
+    // Whether the frames are looked at (see RenderBackend::WantsFrame).
+    bool framesWanted() const { return backend_->WantsFrame(); }
     int framesRendered() const { return framesRendered_; }
 
 private:

@@ -1,5 +1,6 @@
 // A picture the renderer can draw: RGBA pixels kept on the CPU side (so the null backend and
-// tests see the same state), a name, and a revision the GPU backend watches to re-upload.
+// tests see the same state), a name, and a revision the GPU backend watches to re-upload. A
+// coverage texture (a glyph atlas) is white throughout and keeps one byte a pixel, its alpha.
 #pragma once
 
 #include <cstdint>
@@ -16,12 +17,18 @@ public:
     Texture(std::string name, int width, int height);
     static std::shared_ptr<Texture> Create(std::string name, int width, int height,
                                            const uint8_t* rgba = nullptr);
+    // White, with `alpha` (width * height bytes, rows from the top) as its coverage.
+    static std::shared_ptr<Texture> CreateCoverage(std::string name, int width, int height,
+                                                   const uint8_t* alpha);
 
     const std::string& name() const { return name_; }
     int width() const { return width_; }
     int height() const { return height_; }
+    // The stored bytes, `channels()` a pixel: 4 (RGBA) or 1 (the alpha of a coverage texture).
     const std::vector<uint8_t>& pixels() const { return pixels_; }
-    // Replaces all pixels (width * height * 4 bytes, rows from the top).
+    int channels() const { return coverage_ ? 1 : 4; }
+    // Replaces all pixels (width * height * 4 bytes, rows from the top; a coverage texture
+    // keeps their alpha).
     void SetPixels(const uint8_t* rgba);
     void SetPixel(int x, int y, Color32 c);
     Color32 GetPixel(int x, int y) const;
@@ -41,6 +48,7 @@ private:
     std::string name_;
     int width_, height_;
     std::vector<uint8_t> pixels_;
+    bool coverage_ = false;
     uint64_t revision_ = 1;
 };
 

@@ -7,6 +7,7 @@
 #include "platform/engine/Node.h"
 #include "platform/engine/SmallSort.h"
 #include "platform/gui/Gui.h"
+#include "platform/render/Renderer.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/LayoutElement.h"
 #include "platform/ui/LayoutGroup.h"
@@ -138,6 +139,10 @@ void Ui::Collect() {
 }
 
 void Ui::Draw() {
+    // Pointer hits use the items PollInput collects; the meshes only matter when seen.
+    if (const Renderer* renderer = context_.GetService<Renderer>();
+        renderer && !renderer->framesWanted())
+        return;
     Collect();
     for (const Item& item : items_) {
         if (item.alpha <= 0) continue;

@@ -74,12 +74,18 @@ TEST(Utf8, CountsAndCutsByCodePoints) {
     EXPECT_EQ(pos, 2u);
 }
 
+// Text settings of `size` pixels, that size baked into the atlas.
+TextSettings Baked(Fonts& fonts, float size) {
+    TextSettings s;
+    s.size = size;
+    fonts.Get(s.family, FontStyle::Normal, size);
+    fonts.Update();
+    return s;
+}
+
 TEST(TextLayout, MeasuresLettersOfEveryScriptWithRealGlyphs) {
     Fonts fonts;
-    TextSettings s;
-    s.size = 20;
-    fonts.Get(s.family, FontStyle::Normal, 20);
-    fonts.Update();
+    TextSettings s = Baked(fonts, 20);
     auto width = [&](const char* text) {
         return TextLayout::Measure(fonts, rich::Plain(text, {}), s).x;
     };
@@ -88,6 +94,31 @@ TEST(TextLayout, MeasuresLettersOfEveryScriptWithRealGlyphs) {
     EXPECT_NE(width("مرحبا"), width("?????"));
     EXPECT_NE(width("ğışİ"), width("????"));
     EXPECT_GT(width("WWW"), width("iii"));
+}
+
+TEST(TextLayout, TheAtlasPictureIsWhiteGlyphsOfCoverageOnClearGround) {
+    Fonts fonts;
+    TextSettings s = Baked(fonts, 20);
+    auto laid = TextLayout::Layout(fonts, rich::Plain("W", {}), s, Rect(0, 0, 100, 40));
+    ASSERT_EQ(laid.glyphs.size(), 1u);
+    const Texture& atlas = *fonts.texture();
+    const Rect uv = laid.glyphs[0].uv;
+    int x0 = static_cast<int>(uv.x * atlas.width()),
+        x1 = static_cast<int>(uv.xMax() * atlas.width());
+    int y0 = static_cast<int>(uv.y * atlas.height()),
+        y1 = static_cast<int>(uv.yMax() * atlas.height());
+    ASSERT_GT(x1, x0);
+    ASSERT_GT(y1, y0);
+    int inked = 0, clear = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            Color32 c = atlas.GetPixel(x, y);
+            ASSERT_EQ(c.r & c.g & c.b, 255) << x << "," << y;
+            inked += c.a > 200;
+            clear += c.a == 0;
+        }
+    EXPECT_GT(inked, 10);
+    EXPECT_GT(clear, 10);
 }
 
 TEST(TextLayout, WrapsAndAlignsInsideTheRectangle) {

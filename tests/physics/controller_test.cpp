@@ -169,6 +169,31 @@ TEST_F(ControllerTest, IgnoredLayersAreWalkedThrough) {
     (void)glass;
 }
 
+TEST_F(ControllerTest, CharactersBlockEachOtherYetTwoInOnePlaceWalkApart) {
+    Floor();
+    CharacterController* standing = Player({0, 0.05f, 3});
+    CharacterController* walker = Player({0, 0.05f, 0});
+    Walk(walker, {0, 0, 5});
+    EXPECT_NEAR(walker->node()->position().z, 3 - 1 - 0.05f, 0.03f) << "a skin short of the other";
+    EXPECT_NE(walker->collisionFlags() & CollidedSides, 0u);
+    Walk(walker, {3, 0, 3});
+    Vec3 p = walker->node()->position();
+    EXPECT_GT(std::hypot(p.x - 0, p.z - 3), 1.0f) << "slides round, never into the other";
+    EXPECT_GT(p.x, 1.0f);
+
+    // Overlapping but off each other's axis: moving apart is free, moving deeper is not.
+    CharacterController* guest = Player({0.4f, 0.05f, 3});
+    Walk(guest, {-2, 0, 0}, 5);
+    EXPECT_NEAR(guest->node()->position().x, 0.4f, 0.02f);
+    Walk(guest, {2, 0, 0}, 25);
+    EXPECT_NEAR(guest->node()->position().x, 1.4f, 0.03f);
+    // Spawned on one point: either can walk off.
+    CharacterController* twin = Player({0, 0.05f, 3});
+    Walk(twin, {0, 0, -3});
+    EXPECT_NEAR(twin->node()->position().z, 0.0f, 0.05f);
+    (void)standing;
+}
+
 TEST_F(ControllerTest, VelocityIsTheSpeedOfTheLastMove) {
     Floor();
     CharacterController* cc = Player({0, 0.05f, 0});

@@ -2,6 +2,8 @@
 // ground, stopping, kinematic bodies and placement by the node.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/physics/Rigidbody.h"
 #include "tests/physics/PhysicsScene.h"
 
@@ -64,6 +66,34 @@ TEST_F(RigidbodyTest, ThrownBoxFallsAndComesToRestOnTheGround) {
     Vec3 p = rb->node()->position();
     EXPECT_NEAR(p.y, 0.25f, 0.03f) << "rests on the floor";
     EXPECT_GT(p.z, 1.0f);
+}
+
+TEST_F(RigidbodyTest, ACollidersBodyFollowsItsRigidbodyBeingSwitchedRemovedAndAdded) {
+    Rigidbody* rb = Ball({0, 10, 0}, 1, true);
+    Node* ball = rb->node();
+    auto falls = [&] {
+        float before = ball->position().y;
+        Step(5);
+        return ball->position().y < before - 0.01f;
+    };
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+        bool falling;
+    };
+    const Change changes[] = {
+        {"with its Rigidbody", [] {}, true},
+        {"the Rigidbody switched off", [&] { rb->SetEnabled(false); }, false},
+        {"switched on again", [&] { rb->SetEnabled(true); }, true},
+        {"the Rigidbody destroyed", [&] { ctx.world.Destroy(rb); }, false},
+        {"a new Rigidbody added", [&] { ball->AddComponent<Rigidbody>(); }, true},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        c.apply();
+        Step();
+        EXPECT_EQ(falls(), c.falling);
+    }
 }
 
 TEST_F(RigidbodyTest, StopZeroesVelocity) {

@@ -142,6 +142,30 @@ TEST_F(RendererTest, ParticlesLiveTheirLifetimeAndRespectTheCap) {
     EXPECT_EQ(e->particleCount(), 0);
 }
 
+TEST_F(RendererTest, AFrameNobodyLooksAtGathersNothingButParticlesStillAge) {
+    ctx->world.CreateNode("Cam")->AddComponent<Camera>();
+    ctx->world.CreateNode("Lit")->AddComponent<Light>();
+    AddBox("Box", "M");
+    auto* e = ctx->world.CreateNode("Flash")->AddComponent<ParticleEmitter>();
+    e->startLifetime = 0.1f;
+    e->Emit(3);
+    backend->countsFrames = false;
+    Frame(0.05f);
+    const FrameScene& f = renderer->lastFrame();
+    EXPECT_TRUE(f.cameras.empty() && f.lights.empty() && f.items.empty() && f.particles.empty());
+    EXPECT_EQ(backend->framesDrawn, 1);
+    EXPECT_EQ(e->particleCount(), 3);
+    Frame(0.06f);
+    EXPECT_EQ(e->particleCount(), 0);
+
+    // Looked at again, the next frame has everything.
+    backend->countsFrames = true;
+    Frame();
+    EXPECT_EQ(backend->lastCameraCount, 1u);
+    EXPECT_EQ(backend->lastLightCount, 1u);
+    EXPECT_EQ(backend->lastItemCount, 1u);
+}
+
 TEST_F(RendererTest, SoldierBonesAreNamedForClips) {
     Node* s = Models::BuildSoldier(*ctx, "Soldier", renderer->GetMaterial("U"),
                                    renderer->GetMaterial("S"));
@@ -152,6 +176,35 @@ TEST_F(RendererTest, SoldierBonesAreNamedForClips) {
     EXPECT_EQ(s->FindDescendant("Spine2")->lossyScale(), Vec3::one());
     Node* rifle = Models::BuildRifle(*ctx, "Rifle", renderer->GetMaterial("M"));
     EXPECT_NE(rifle->FindDescendant("Muzzle"), nullptr);
+}
+
+TEST_F(RendererTest, ACoverageTextureKeepsOneBytePerPixelAndReadsAsWhite) {
+    const uint8_t alpha[6] = {0, 40, 80, 120, 200, 255};
+    auto t = Texture::CreateCoverage("Glyphs", 3, 2, alpha);
+    EXPECT_EQ(t->channels(), 1);
+    EXPECT_EQ(t->pixels().size(), 6u);
+    EXPECT_EQ(t->GetPixel(0, 0), Color32(255, 255, 255, 0));
+    EXPECT_EQ(t->GetPixel(2, 1), Color32(255, 255, 255, 255));
+    EXPECT_EQ(t->GetPixel(1, 1), Color32(255, 255, 255, 200));
+
+    // Colour writes keep only the coverage; each bumps the revision for the GPU.
+    uint64_t revision = t->revision();
+    t->SetPixel(1, 0, Color32(10, 20, 30, 90));
+    EXPECT_EQ(t->GetPixel(1, 0), Color32(255, 255, 255, 90));
+    std::vector<uint8_t> rgba(6 * 4, 7);
+    rgba[4 * 4 + 3] = 33;
+    t->SetPixels(rgba.data());
+    EXPECT_EQ(t->GetPixel(1, 1), Color32(255, 255, 255, 33));
+    EXPECT_EQ(t->GetPixel(0, 0), Color32(255, 255, 255, 7));
+    t->Fill(Color32(0, 0, 0, 64));
+    EXPECT_EQ(t->GetPixel(2, 0), Color32(255, 255, 255, 64));
+    EXPECT_GT(t->revision(), revision + 2);
+    EXPECT_EQ(t->GetPixel(3, 0), Color32()) << "outside";
+
+    // A size past the cap is clamped and the bytes, made for the asked size, are not read.
+    auto huge = Texture::CreateCoverage("Huge", 100000, 1, alpha);
+    EXPECT_EQ(huge->width(), 8192);
+    EXPECT_EQ(huge->GetPixel(0, 0), Color32(255, 255, 255, 255));
 }
 
 TEST_F(RendererTest, PngRoundTripsAndBadDataIsRefused) {

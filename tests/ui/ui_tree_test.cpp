@@ -5,6 +5,8 @@
 
 #include <functional>
 
+#include "platform/render/NullRenderBackend.h"
+#include "platform/render/Renderer.h"
 #include "platform/ui/Shadow.h"
 #include "platform/ui/Text.h"
 #include "tests/ui/UiFixture.h"
@@ -83,6 +85,25 @@ TEST(UiTree, EveryChangeShowsInTheNextFrame) {
         ui.Frames(2);  // quiet frames keep what the change made
         change.check();
     }
+}
+
+TEST(UiTree, UnseenFramesBuildNoMeshesYetThePointerStillFindsElements) {
+    UiFixture ui;
+    auto blind = std::make_unique<NullRenderBackend>();
+    NullRenderBackend* backend = blind.get();
+    ui.context->AddService<Renderer>(*ui.context, std::move(blind));
+    ui.At("Button", {100, 100, 200, 80});
+    Text* label = ui.At<Text>("Label", {400, 100, 300, 60});
+    label->text = "Play";
+    ui.Frames(2);
+    ASSERT_FALSE(ui.canvas.vertices().empty());
+
+    backend->countsFrames = false;
+    ui.Frames(2);
+    EXPECT_TRUE(ui.canvas.vertices().empty());
+    Node* hit = ui.ui->Raycast(ui.Screen({150, 140}));
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->name, "Button");
 }
 
 }  // namespace
