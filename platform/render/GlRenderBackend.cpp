@@ -549,6 +549,10 @@ void GlRenderBackend::State::DrawSurfaces(const FrameScene& f, const CameraView&
         v.pointLights = m.unlit ? 0 : slots;
         v.shadows = shadowsOn && !m.unlit;
         v.softShadows = v.shadows && softShadows;
+        // Map surfaces have neither: their pixels skip the rim, the held-weapon light and the
+        // highlight altogether.
+        v.rim = !m.unlit && m.rim > 0;
+        v.shiny = !m.unlit && m.shininess > 0;
         const MeshProgram* p = ProgramFor(v);
         if (!p) p = ProgramFor({});
         if (!p) return;

@@ -5,7 +5,7 @@ namespace sf::gl_shaders {
 
 int MeshVariant::Key() const {
     return pointLights | (shadows ? 16 : 0) | (softShadows ? 32 : 0) | (water ? 64 : 0) |
-           (unlit ? 128 : 0);
+           (unlit ? 128 : 0) | (rim ? 256 : 0) | (shiny ? 512 : 0);
 }
 
 int PointLightSlots(int lights) {
@@ -24,6 +24,7 @@ std::string MeshDefines(const MeshVariant& v) {
     return "#define POINT_LIGHTS " + std::to_string(v.pointLights) + "\n#define SHADOWS " +
            (v.shadows ? "1" : "0") + "\n#define SOFT_SHADOWS " + (v.softShadows ? "1" : "0") +
            "\n#define WATER " + (v.water ? "1" : "0") + "\n#define UNLIT " + (v.unlit ? "1" : "0") +
+           "\n#define RIM " + (v.rim ? "1" : "0") + "\n#define SHINY " + (v.shiny ? "1" : "0") +
            "\n";
 }
 
@@ -129,12 +130,12 @@ void main() {
     vec3 l = -uSunDir;
     float ndl = max(dot(n, l), 0.0);
     float sun = ndl * SunShadow();
-    // Most surfaces have no shine: they skip the highlight and its power.
+    // Most surfaces have no shine: their program has no highlight and no power.
     float specular = 0.0;
-    if (uShininess > 0.0) {
-        vec3 h = normalize(l + v);
-        specular = pow(max(dot(n, h), 0.0), mix(16.0, 128.0, uShininess)) * uShininess * 0.35;
-    }
+#if SHINY
+    vec3 h = normalize(l + v);
+    specular = pow(max(dot(n, h), 0.0), mix(16.0, 128.0, uShininess)) * uShininess * 0.35;
+#endif
     vec3 light = mix(uHemiGround, uHemiSky, n.y * 0.5 + 0.5) + uSunColor * sun;
 #if POINT_LIGHTS > 0
     for (int i = 0; i < POINT_LIGHTS; ++i) {
@@ -147,19 +148,21 @@ void main() {
         light += uLightColor[i] * (max(dot(n, dir), 0.0) * k * k * cone);
     }
 #endif
-    // Rim along the outline and a soft fill from the viewer: props and soldiers stand out.
     float facing = max(dot(n, v), 0.0);
     float edge = 1.0 - facing;
+    vec3 sheen = vec3(0.0);
+#if RIM
+    // Rim along the outline and a soft fill from the viewer: props and soldiers stand out.
     light += (uHemiSky + vec3(0.25)) * (uRim * edge * edge * edge) + vec3(uRim * 0.25 * facing);
     // The view model (what the player holds, within arm's reach) carries a light of its own
     // and a sheen towards the eye, so a black gun reads on the darkest map.
-    vec3 sheen = vec3(0.0);
     if (dist < 2.0) {
         float held = uRim * (1.0 - smoothstep(1.0, 2.0, dist));
         light += vec3(0.9 * held * (0.4 + 0.6 * facing));
         float f4 = facing * facing * facing * facing;
         sheen = vec3(held * (0.35 * f4 * f4 * f4 + 0.5 * edge * edge * edge));
     }
+#endif
     vec3 colour = base.rgb * light + uSunColor * (specular * sun) + sheen;
     float alpha = base.a;
 #if WATER
@@ -170,7 +173,10 @@ void main() {
 #endif
 #endif
     // Distance fog in the sky's colour; rim-lit things keep their colour further out.
-    float fog = (1.0 - exp(-uFog.a * dist)) * (1.0 - uRim);
+    float fog = 1.0 - exp(-uFog.a * dist);
+#if RIM
+    fog *= 1.0 - uRim;
+#endif
     fragColor = vec4(mix(colour, uFog.rgb, fog), alpha);
 }
 )";

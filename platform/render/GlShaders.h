@@ -16,6 +16,8 @@ struct MeshVariant {
     bool softShadows = false;
     bool water = false;
     bool unlit = false;
+    bool rim = false;    // the material has a rim light (soldiers, props, the held weapon)
+    bool shiny = false;  // the material has a highlight
     int Key() const;
 };
 

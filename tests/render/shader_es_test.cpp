@@ -29,9 +29,9 @@ TEST(ShaderSources, EveryVariantCompilesForGlEs3AndDesktopGl) {
     };
     int n = 0;
     for (int lights : {0, 2, 4, 8})
-        for (int bits = 0; bits < 16; ++bits) {
-            MeshVariant v{lights, (bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0,
-                          (bits & 8) != 0};
+        for (int bits = 0; bits < 64; ++bits) {
+            MeshVariant v{lights,          (bits & 1) != 0,  (bits & 2) != 0, (bits & 4) != 0,
+                          (bits & 8) != 0, (bits & 16) != 0, (bits & 32) != 0};
             add("mesh" + std::to_string(n++), MeshDefines(v), kMeshVs, kMeshFs);
         }
     add("depth", "", kDepthVs, kDepthFs);
