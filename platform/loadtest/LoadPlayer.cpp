@@ -39,12 +39,12 @@ double LoadSeconds() {
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-LoadPlayer::LoadPlayer(LoadPlayerSpec spec, LoadCounters& counters,
+LoadPlayer::LoadPlayer(LoadPlayerSetup setup, LoadCounters& counters,
                        const std::atomic<bool>& streaming)
-    : spec_(std::move(spec)),
+    : setup_(std::move(setup)),
       counters_(counters),
       streaming_(streaming),
-      context_(PlayerContext(spec_.nickname)) {
+      context_(PlayerContext(setup_.nickname)) {
     // The log is kept for nobody: thousands of players would only fill memory with it.
     context_.log.SetCapture(false);
     NetworkClientOptions options;
@@ -52,14 +52,14 @@ LoadPlayer::LoadPlayer(LoadPlayerSpec spec, LoadCounters& counters,
     // A lost connection counts as lost; the player then comes back as a new one.
     options.reconnectSeconds = 0;
     client_ = &context_.AddService<NetworkClient>(context_, options);
-    client_->SetTransportFactory([this] { return Connection(spec_.home); });
+    client_->SetTransportFactory([this] { return Connection(setup_.home); });
     client_->SetRelayFactory([this](const std::string& address) {
         RelayAddress to;
         std::unique_ptr<ClientTransport> transport;
         if (ParseRelayAddress(address, to)) transport = Connection(to);
         return transport;
     });
-    client_->SetNickname(spec_.nickname);
+    client_->SetNickname(setup_.nickname);
     client_->AddListener(this);
     context_.templates.Register(kLoadSoldierTemplate, [this](Context& c) {
         Node* node = c.world.CreateNode(kLoadSoldierTemplate);
@@ -71,7 +71,7 @@ LoadPlayer::LoadPlayer(LoadPlayerSpec spec, LoadCounters& counters,
 
 std::unique_ptr<ClientTransport> LoadPlayer::Connection(const RelayAddress& to) {
     auto enet = std::make_unique<EnetClientTransport>(to.host, to.port, NetLimits{}.maxMessageBytes,
-                                                      spec_.localAddress);
+                                                      setup_.localAddress);
     enet_ = enet.get();
     auto counted = std::make_unique<CountingTransport>(std::move(enet), counters_);
     connection_ = counted.get();
@@ -99,7 +99,7 @@ void LoadPlayer::Step(double now) {
     if (!stopped_ && now >= retryAt_) {
         if (connectDue_ && client_->state() == ClientState::Disconnected) {
             connectDue_ = false;
-            client_->Connect(spec_.version);
+            client_->Connect(setup_.version);
         } else if (joinDue_ && client_->connected()) {
             JoinRoom();
         }
@@ -124,13 +124,13 @@ void LoadPlayer::Step(double now) {
 void LoadPlayer::JoinRoom() {
     joinDue_ = false;
     RoomOptions options;
-    options.maxPlayers = spec_.maxPlayers;
+    options.maxPlayers = setup_.maxPlayers;
     options.customProperties = {{"MapName", Value("Dust2")},
                                 {"GameMode", Value("NORMAL")},
                                 {"SpecMode", Value("CLOSE")},
                                 {"RoundDuration", Value(240.0f)}};
     options.lobbyProperties = {"MapName", "GameMode", "SpecMode", "RoundDuration"};
-    if (!client_->JoinOrCreateRoom(spec_.room, options)) {
+    if (!client_->JoinOrCreateRoom(setup_.room, options)) {
         joinDue_ = true;
         retryAt_ = now_ + kRetrySeconds;
     }
@@ -151,7 +151,7 @@ void LoadPlayer::OnJoinedRoom() {
                                           {"Deaths", Value(0)},
                                           {"Ping", Value(0)}});
     nextPingProperty_ = now_ + kPingPropertySeconds;
-    nextCall_ = now_ + spec_.callInterval * (1 + spec_.callPhase);
+    nextCall_ = now_ + setup_.callInterval * (1 + setup_.callPhase);
 }
 
 void LoadPlayer::OnPlayerJoined(const NetPlayer&) {
@@ -181,8 +181,8 @@ void LoadPlayer::OnJoinOrCreateRoomFailed(FailReason, const std::string&) {
 
 void LoadPlayer::SendCall(double now) {
     if (!soldierId_ || client_->isMasterClient() || now < nextCall_ || !WantsToStream()) return;
-    nextCall_ += spec_.callInterval;
-    if (nextCall_ <= now) nextCall_ = now + spec_.callInterval;
+    nextCall_ += setup_.callInterval;
+    if (nextCall_ <= now) nextCall_ = now + setup_.callInterval;
     int32_t sequence = nextSequence_++;
     if (pending_.size() >= kMaxPendingCalls) pending_.erase(pending_.begin());
     pending_[sequence] = LoadSeconds();
@@ -203,7 +203,7 @@ void LoadPlayer::OnPongForMe(int32_t sequence) {
 
 std::string LoadPlayer::currentRelay() const {
     if (!client_->relayAddress().empty()) return client_->relayAddress();
-    return spec_.home.host + ":" + std::to_string(spec_.home.port);
+    return setup_.home.host + ":" + std::to_string(setup_.home.port);
 }
 
 bool LoadPlayer::WantsToStream() const {

@@ -22,7 +22,7 @@ namespace sf::load {
 // The steady clock every part of the load test counts in, in seconds.
 double LoadSeconds();
 
-struct LoadPlayerSpec {
+struct LoadPlayerSetup {
     std::string version = "v2.7.7";
     std::string room;
     int maxPlayers = 10;
@@ -40,7 +40,7 @@ struct LoadPlayerSpec {
 class LoadPlayer : private NetworkListener {
 public:
     // `streaming` is read at every send: once it is false the soldier's state stays home.
-    LoadPlayer(LoadPlayerSpec spec, LoadCounters& counters, const std::atomic<bool>& streaming);
+    LoadPlayer(LoadPlayerSetup setup, LoadCounters& counters, const std::atomic<bool>& streaming);
     ~LoadPlayer() override;
     LoadPlayer(const LoadPlayer&) = delete;
     LoadPlayer& operator=(const LoadPlayer&) = delete;
@@ -79,7 +79,7 @@ private:
 
     std::unique_ptr<ClientTransport> Connection(const RelayAddress& to);
 
-    LoadPlayerSpec spec_;
+    LoadPlayerSetup setup_;
     LoadCounters& counters_;
     const std::atomic<bool>& streaming_;
     Context context_;

@@ -150,20 +150,20 @@ private:
             // another thread's pass.
             Slice& slice = *slices_[static_cast<size_t>(r % threads)];
             for (int p = 0; p < options_.playersPerRoom; ++p, ++index) {
-                LoadPlayerSpec spec;
-                spec.version = options_.version;
-                spec.room = options_.roomPrefix + "-" + std::to_string(r);
-                spec.maxPlayers = options_.playersPerRoom;
-                spec.nickname = " Load" + std::to_string(index) + " ";
+                LoadPlayerSetup setup;
+                setup.version = options_.version;
+                setup.room = options_.roomPrefix + "-" + std::to_string(r);
+                setup.maxPlayers = options_.playersPerRoom;
+                setup.nickname = " Load" + std::to_string(index) + " ";
                 // In turn, and shifted by the room: the player a room's thread steps first
                 // (who usually makes it) starts on each relay as often.
-                spec.home = options_.servers[static_cast<size_t>(p + r) % options_.servers.size()];
-                if (options_.spreadLoopbackSources && IsLoopbackHost(spec.home.host))
-                    spec.localAddress = LoopbackSource(index);
-                spec.callInterval = options_.callInterval;
-                spec.callPhase = static_cast<double>(p) / options_.playersPerRoom;
+                setup.home = options_.servers[static_cast<size_t>(p + r) % options_.servers.size()];
+                if (options_.spreadLoopbackSources && IsLoopbackHost(setup.home.host))
+                    setup.localAddress = LoopbackSource(index);
+                setup.callInterval = options_.callInterval;
+                setup.callPhase = static_cast<double>(p) / options_.playersPerRoom;
                 slice.players.push_back(
-                    std::make_unique<LoadPlayer>(spec, slice.counters, streaming_));
+                    std::make_unique<LoadPlayer>(setup, slice.counters, streaming_));
             }
         }
     }
