@@ -1,6 +1,7 @@
 // The shared end of a scripted run (see EndTogether.h).
 #include "app/EndTogether.h"
 
+#include "app/KeptComponent.h"
 #include "bots/AutoPilot.h"
 #include "core/GameSettings.h"
 #include "core/Props.h"
@@ -93,7 +94,5 @@ void EndTogether::Update() {
 }
 
 EndTogether* AddEndTogether(sf::Context& context) {
-    sf::Node* node = context.world.CreateNode("EndTogether");
-    node->DontDestroyOnLoad();
-    return node->AddComponent<EndTogether>();
+    return sf::app::AddKeptComponent<EndTogether>(context, "EndTogether");
 }

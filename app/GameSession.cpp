@@ -7,6 +7,7 @@
 
 #include "app/GameSessionManagers.h"
 #include "app/GameSessionNotice.h"
+#include "app/KeptComponent.h"
 #include "app/QuitAtResult.h"
 #include "app/ScriptedAim.h"
 #include "app/ScriptedChat.h"
@@ -82,9 +83,7 @@ std::string Unpadded(const std::string& nickname) {
 // Keys and mouse for desktop play, living across scene loads. A captured pointer stops acting
 // as a finger, so a click is a shot and never also a touch on the HUD.
 void AddDesktopControls(Context& context, int fireFromFrame, bool touch) {
-    Node* node = context.world.CreateNode("DesktopControls");
-    node->DontDestroyOnLoad();
-    auto* controls = node->AddComponent<DesktopControls>();
+    auto* controls = AddKeptComponent<DesktopControls>(context, "DesktopControls");
     controls->scriptedFireFrom = fireFromFrame;
     controls->touchMode = touch;
     controls->onPointerCapture = [&context](bool on) {

@@ -1,6 +1,7 @@
 // The notice before the game quits (see GameSessionNotice.h).
 #include "app/GameSessionNotice.h"
 
+#include "app/KeptComponent.h"
 #include "platform/engine/Context.h"
 #include "platform/engine/Node.h"
 #include "platform/gui/Gui.h"
@@ -47,9 +48,7 @@ void ShowNoticeAndQuit(Context& context, const std::string& text, float seconds)
         }
         AddUiServices(context, *input, *screen, renderer->canvas());
     }
-    Node* node = context.world.CreateNode("GameSessionNotice");
-    node->DontDestroyOnLoad();
-    auto* notice = node->AddComponent<GameSessionNotice>();
+    auto* notice = AddKeptComponent<GameSessionNotice>(context, "GameSessionNotice");
     notice->text = text;
     notice->seconds = seconds;
 }

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "app/KeptComponent.h"
 #include "core/GameSettings.h"
 #include "match/MultiplayerChat.h"
 #include "match/RoomController.h"
@@ -10,9 +11,7 @@
 #include "platform/engine/Node.h"
 
 void AddQuitAtResult(sf::Context& context) {
-    sf::Node* node = context.world.CreateNode("QuitAtResult");
-    node->DontDestroyOnLoad();
-    node->AddComponent<QuitAtResult>();
+    sf::app::AddKeptComponent<QuitAtResult>(context, "QuitAtResult");
 }
 
 void QuitAtResult::Update() {

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "app/KeptComponent.h"
 #include "core/GameSettings.h"
 #include "core/NetVocabulary.h"
 #include "platform/engine/Context.h"
@@ -18,9 +19,7 @@ constexpr float kAimHeight = 1.2f;
 }  // namespace
 
 void AddScriptedAim(sf::Context& context) {
-    sf::Node* node = context.world.CreateNode("ScriptedAim");
-    node->DontDestroyOnLoad();
-    node->AddComponent<ScriptedAim>();
+    sf::app::AddKeptComponent<ScriptedAim>(context, "ScriptedAim");
 }
 
 void ScriptedAim::Update() {

@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "app/KeptComponent.h"
 #include "core/GameSettings.h"
 #include "match/MultiplayerChat.h"
 #include "match/RoomController.h"
@@ -11,9 +12,7 @@
 #include "platform/net/NetworkClient.h"
 
 void AddScriptedChat(sf::Context& context, std::vector<std::string> lines, int fromFrame) {
-    sf::Node* node = context.world.CreateNode("ScriptedChat");
-    node->DontDestroyOnLoad();
-    auto* chat = node->AddComponent<ScriptedChat>();
+    auto* chat = sf::app::AddKeptComponent<ScriptedChat>(context, "ScriptedChat");
     chat->lines = std::move(lines);
     chat->fromFrame = fromFrame;
 }

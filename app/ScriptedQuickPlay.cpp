@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "app/KeptComponent.h"
 #include "app/MenuScene.h"
 #include "bots/BotAi.h"
 #include "core/GameSettings.h"
@@ -183,9 +184,7 @@ void ScriptedQuickPlay::Update() {
 }
 
 ScriptedQuickPlay* AddScriptedQuickPlay(sf::Context& context, bool leaveAfterMatch) {
-    sf::Node* node = context.world.CreateNode("ScriptedQuickPlay");
-    node->DontDestroyOnLoad();
-    auto* script = node->AddComponent<ScriptedQuickPlay>();
+    auto* script = sf::app::AddKeptComponent<ScriptedQuickPlay>(context, "ScriptedQuickPlay");
     script->leaveAfterMatch = leaveAfterMatch;
     return script;
 }

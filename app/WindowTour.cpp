@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "app/KeptComponent.h"
 #include "core/GameSettings.h"
 #include "match/BuyMenu.h"
 #include "match/RoomController.h"
@@ -28,9 +29,7 @@ std::string InHand(const BuyMenu& menu) {
 }  // namespace
 
 void AddWindowTour(sf::Context& context) {
-    sf::Node* node = context.world.CreateNode("WindowTour");
-    node->DontDestroyOnLoad();
-    node->AddComponent<WindowTour>();
+    sf::app::AddKeptComponent<WindowTour>(context, "WindowTour");
 }
 
 void WindowTour::Update() {
