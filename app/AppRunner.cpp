@@ -123,6 +123,8 @@ bool AppRunner::Start() {
             Window* w = parts_->window.get();
             backend = GlRenderBackend::Create([w] { w->Swap(); }, &error);
             if (!backend) parts_->window.reset();
+            if (backend)
+                backend->KeepPictures(options_.keepPictures || !options_.screenshotPath.empty());
         }
         if (!parts_->window) {
             ctx.log.Warning("No GL window (" + error + "); running headless");

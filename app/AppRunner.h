@@ -17,6 +17,9 @@ class Runner;
 struct AppOptions {
     bool headless = false;
     std::string screenshotPath;
+    // Frames are kept at the logical size for WriteFrameShot (a screenshot path keeps them too);
+    // otherwise they go straight into the window.
+    bool keepPictures = false;
     int frames = 0;  // 0: until quit
     int width = 1280;
     int height = 720;

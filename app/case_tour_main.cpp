@@ -304,6 +304,7 @@ int main(int argc, char** argv) {
     sf::AppOptions options;
     options.width = 1000;
     options.height = 461;
+    options.keepPictures = true;
     std::string shots = ".";
     std::string profile;
     int timeoutFrames = 6000;

@@ -176,6 +176,7 @@ int main(int argc, char** argv) {
     sf::AppOptions options;
     options.width = 1000;
     options.height = 461;
+    options.keepPictures = true;
     std::string server, role = "host", shots = ".", name = "Tourist";
     int timeoutFrames = 3600;
     bool linger = false;

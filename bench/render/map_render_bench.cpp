@@ -74,7 +74,7 @@ void BM_MapFrameGl(benchmark::State& state) {
         state.SkipWithError("Dust2 not loaded");
         return;
     }
-    runner.StepFrames(3, 1.0f / 60);  // uploads happen on the first frames
+    runner.StepFrames(60, 1.0f / 60);  // uploads happen on the first frames
     raw->Finish();
     for (auto _ : state) {
         runner.Step(1.0f / 60);

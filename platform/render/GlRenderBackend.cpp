@@ -1,8 +1,9 @@
 // OpenGL drawing (see GlRenderBackend.h). Per frame: the sun's shadow map fitted to the main
 // camera, then per camera the opaque surfaces, the sky where nothing was drawn, the transparent
 // surfaces back to front and the particles, into a scene picture at the quality level's scale;
-// that is stretched onto the logical-size picture, which takes the 2D pass and goes to the
-// window. Shaders: GlShaders.h.
+// that is stretched over the window, which takes the 2D pass (or, when pictures are kept, over
+// the logical-size picture, which takes the 2D pass and goes to the window). Shaders:
+// GlShaders.h.
 #include "platform/render/GlRenderBackend.h"
 
 #include "platform/render/GlApi.h"
@@ -115,8 +116,10 @@ struct GlRenderBackend::State {
     GLuint white = 0;
     GLuint flatVao = 0, flatVbo = 0, flatIbo = 0;
     GLuint skyVao = 0, skyVbo = 0;
-    Target picture;  // the logical size: scene stretched over it, then the 2D pass
-    Target scene;    // the 3D scene at the quality's scale (the picture itself at scale 1)
+    Target picture;            // the logical size: scene stretched over it, then the 2D pass
+    bool keepPicture = false;  // frames go through the picture, for ReadPixels
+    bool pictureKept = false;  // the last frame is in the picture
+    Target scene;  // the 3D scene at the quality's scale (the picture itself at scale 1)
     GLuint history = 0;
     int historyWidth = 0, historyHeight = 0;
     bool historyValid = false;
@@ -148,7 +151,7 @@ struct GlRenderBackend::State {
     void DrawSky(const FrameScene& f, const CameraView& cam);
     void DrawParticles(const FrameScene& f, const CameraView& cam);
     void DrawCamera(const FrameScene& f, const CameraView& cam, float scale);
-    void DrawCanvas(const FrameScene& f);
+    void DrawCanvas(const FrameScene& f, GLuint fbo, int width, int height);
 };
 
 namespace {
@@ -711,10 +714,10 @@ void GlRenderBackend::State::DrawCamera(const FrameScene& f, const CameraView& c
     glDisable(GL_SCISSOR_TEST);
 }
 
-void GlRenderBackend::State::DrawCanvas(const FrameScene& f) {
+// The 2D pass over what `fbo` holds, `width` x `height` pixels.
+void GlRenderBackend::State::DrawCanvas(const FrameScene& f, GLuint fbo, int width, int height) {
     const Canvas2D* canvas = f.canvas;
     if (!canvas || canvas->batches().empty()) return;
-    const int width = picture.width, height = picture.height;
     std::vector<FlatVertex> v;
     v.reserve(canvas->vertices().size());
     // The canvas lays out in its own size; scale it onto the picture.
@@ -723,7 +726,7 @@ void GlRenderBackend::State::DrawCanvas(const FrameScene& f) {
     for (const Vertex2D& p : canvas->vertices())
         v.push_back({p.position.x * sx, p.position.y * sy, 0, p.uv.x, p.uv.y, p.color.r, p.color.g,
                      p.color.b, p.color.a});
-    glBindFramebuffer(GL_FRAMEBUFFER, picture.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
@@ -751,16 +754,12 @@ void GlRenderBackend::Draw(const FrameScene& f) {
     float scale = std::clamp(quality.renderScale, 0.25f, 1.0f);
     s.EnsureTargets(std::max(1, f.width), std::max(1, f.height), scale);
     scale = static_cast<float>(s.scene.width) / static_cast<float>(s.picture.width);
-    glBindFramebuffer(GL_FRAMEBUFFER, s.picture.fbo);
-    glViewport(0, 0, s.picture.width, s.picture.height);
+    // Only the scene is cleared: whatever else is drawn into is covered whole by a stretch.
+    glBindFramebuffer(GL_FRAMEBUFFER, s.scene.fbo);
+    glViewport(0, 0, s.scene.width, s.scene.height);
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (s.scene.fbo != s.picture.fbo) {
-        glBindFramebuffer(GL_FRAMEBUFFER, s.scene.fbo);
-        glViewport(0, 0, s.scene.width, s.scene.height);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    }
 
     // The sun: the first directional light; it casts the shadow when it asks to and the
     // quality level has shadows. The map is fitted to the camera that covers most of the
@@ -801,18 +800,25 @@ void GlRenderBackend::Draw(const FrameScene& f) {
         glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, s.scene.width, s.scene.height);
     }
     s.historyValid = blur;
-    if (s.scene.fbo != s.picture.fbo) {
+    // The 2D pass goes where the frame ends: the window, unless the picture is kept for
+    // reading back. Each full-screen stretch spared is a few milliseconds on a software GPU.
+    const int windowWidth = std::max(1, f.windowWidth), windowHeight = std::max(1, f.windowHeight);
+    const bool keep = s.keepPicture;
+    const Target out = keep ? s.picture : Target{0, 0, 0, windowWidth, windowHeight};
+    if (s.scene.fbo != out.fbo) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, s.scene.fbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.picture.fbo);
-        glBlitFramebuffer(0, 0, s.scene.width, s.scene.height, 0, 0, s.picture.width,
-                          s.picture.height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, out.fbo);
+        glBlitFramebuffer(0, 0, s.scene.width, s.scene.height, 0, 0, out.width, out.height,
+                          GL_COLOR_BUFFER_BIT, GL_LINEAR);
     }
-    s.DrawCanvas(f);
-
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.picture.fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, s.picture.width, s.picture.height, 0, 0, std::max(1, f.windowWidth),
-                      std::max(1, f.windowHeight), GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    s.DrawCanvas(f, out.fbo, out.width, out.height);
+    if (keep) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, s.picture.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, s.picture.width, s.picture.height, 0, 0, windowWidth, windowHeight,
+                          GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    }
+    s.pictureKept = keep;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     s.sun = nullptr;
     if (s.present) s.present();
@@ -827,9 +833,13 @@ void GlRenderBackend::Finish() {
     glFinish();
 }
 
+void GlRenderBackend::KeepPictures(bool keep) {
+    s_->keepPicture = keep;
+}
+
 bool GlRenderBackend::ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) {
     State& s = *s_;
-    if (!s.picture.fbo) return false;
+    if (!s.picture.fbo || !s.pictureKept) return false;
     width = s.picture.width;
     height = s.picture.height;
     std::vector<uint8_t> flipped(static_cast<size_t>(width) * height * 4);

@@ -1,6 +1,8 @@
 // The OpenGL 3.3 backend (GL ES 3.0 subset, through libepoxy): draws the scene of every camera
-// into an offscreen picture at the logical size, blends the last picture over it for motion
-// blur, draws the 2D pass on top, then stretches the picture over the window.
+// into an offscreen picture at the quality's share of the logical size, blends the last picture
+// over it for motion blur, stretches it over the window and draws the 2D pass on top. With
+// pictures kept, the scene is stretched over a logical-size picture that takes the 2D pass and
+// then goes to the window.
 #pragma once
 
 #include <functional>
@@ -22,6 +24,7 @@ public:
     std::string name() const override { return "gl"; }
     void Draw(const FrameScene& frame) override;
     bool ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) override;
+    void KeepPictures(bool keep) override;
     void Finish() override;
     // The GL driver's own name of the device ("llvmpipe ..." for Mesa's software renderer).
     std::string deviceName() const;

@@ -82,8 +82,12 @@ public:
     virtual std::string name() const = 0;
     virtual void Draw(const FrameScene& frame) = 0;
     // The last frame at its logical size, RGBA rows from the top. False when the backend
-    // keeps no pixels.
+    // keeps no pixels, or did not keep that frame's (see KeepPictures).
     virtual bool ReadPixels(int& width, int& height, std::vector<uint8_t>& rgba) = 0;
+    // From the next frame on, frames are (or are no longer) kept at their logical size for
+    // ReadPixels. Off, a window's frame is drawn straight into the window, sparing a
+    // full-screen copy; screenshots turn it on.
+    virtual void KeepPictures(bool /*keep*/) {}
     // Waits until the GPU has finished the frames handed to it (benchmarks time with it).
     virtual void Finish() {}
     // False when nobody looks at what a frame holds (a headless game): the renderer and the

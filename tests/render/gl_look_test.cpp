@@ -4,12 +4,15 @@
 // GL driver; skips where no GL exists.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "platform/engine/Context.h"
 #include "platform/engine/Node.h"
 #include "platform/engine/Runner.h"
 #include "platform/render/Camera.h"
+#include "platform/render/GlApi.h"
 #include "platform/render/GlRenderBackend.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
@@ -50,6 +53,8 @@ protected:
         std::unique_ptr<GlRenderBackend> gl;
         if (window_) gl = GlRenderBackend::Create(nullptr, &error);
         if (!gl) GTEST_SKIP() << "no GL: " << error;
+        gl->KeepPictures(true);
+        gl_ = gl.get();
         screen_ = &ctx->AddService<Screen>();
         screen_->SetWindowSize(kWidth, kHeight);
         screen_->SetResolution(kWidth, kHeight, false);
@@ -97,8 +102,24 @@ protected:
         return Pixel(static_cast<int>(p.x), kHeight - 1 - static_cast<int>(p.y));
     }
 
+    // The window's own pixels (RGBA rows from the top). Nothing presents in these tests, so
+    // the last frame is still in its drawing buffer.
+    std::vector<uint8_t> WindowPixels() {
+        std::vector<uint8_t> rows(static_cast<size_t>(kWidth) * kHeight * 4);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+        std::vector<uint8_t> top(rows.size());
+        const size_t row = static_cast<size_t>(kWidth) * 4;
+        for (int y = 0; y < kHeight; ++y)
+            std::copy_n(rows.begin() + static_cast<std::ptrdiff_t>((kHeight - 1 - y) * row), row,
+                        top.begin() + static_cast<std::ptrdiff_t>(y * row));
+        return top;
+    }
+
     Screen* screen_ = nullptr;
     Renderer* renderer_ = nullptr;
+    GlRenderBackend* gl_ = nullptr;
 };
 
 int Brightness(Color32 c) {
@@ -203,6 +224,43 @@ TEST_F(GlLook, DistantSurfacesFadeIntoTheFogAndWaterMovesWithTime) {
     for (int x = 20; x < kWidth; x += 20)
         after.push_back(Pixel(x, kHeight - 10));
     EXPECT_NE(before, after);
+}
+
+// Unless pictures are kept, the frame goes straight into the window: the same picture, with
+// the scene stretched from its quality's scale and the 2D pass over it, but nothing to read.
+TEST_F(GlLook, AFrameDrawnStraightIntoTheWindowIsTheKeptPicture) {
+    screen_->SetQualityLevel(3);  // the scene at three quarters of the size, then stretched
+    AddCamera({0, 0, 0}, {0, 0, 1});
+    AddMesh(Meshes::Box(), "Crate", Color::green(), {0.6f, 0, 3}, {1, 1, 1}, true);
+    auto frame = [&] {
+        renderer_->PollInput();
+        renderer_->canvas().DrawQuad({10, 10, 40, 20}, {255, 0, 0, 255});
+        renderer_->Render();
+    };
+    frame();
+    int w = 0, h = 0;
+    std::vector<uint8_t> kept;
+    ASSERT_TRUE(renderer_->backend().ReadPixels(w, h, kept));
+    ASSERT_EQ(w, kWidth);
+    ASSERT_EQ(h, kHeight);
+    EXPECT_EQ(WindowPixels(), kept) << "the kept picture is what the window shows";
+    EXPECT_GT(Pixel(20, 15).r, 200) << "the 2D pass is on the picture";
+    EXPECT_GT(Pixel(kWidth / 2 + 30, kHeight / 2).g, 200) << "the scene is under it";
+
+    gl_->KeepPictures(false);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);  // the window starts the frame magenta
+    glClearColor(1, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    frame();
+    std::vector<uint8_t> none;
+    EXPECT_FALSE(renderer_->backend().ReadPixels(w, h, none)) << "that frame was not kept";
+    EXPECT_EQ(WindowPixels(), kept);
+
+    gl_->KeepPictures(true);
+    frame();
+    std::vector<uint8_t> again;
+    ASSERT_TRUE(renderer_->backend().ReadPixels(w, h, again));
+    EXPECT_EQ(again, kept);
 }
 
 }  // namespace
