@@ -1,6 +1,8 @@
 // Bench device set-up (see PhoneScreen.h).
 #include "bench/render/PhoneScreen.h"
 
+#include <sys/resource.h>
+
 #include <cstdlib>
 
 namespace sf::bench {
@@ -31,6 +33,15 @@ Screen& AddPhoneScreen(Context& ctx) {
     screen.SetWindowSize(kPhoneWidth, kPhoneHeight);
     screen.SetResolution(kPhoneWidth, kPhoneHeight, false);
     return screen;
+}
+
+double ProcessCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 }  // namespace sf::bench

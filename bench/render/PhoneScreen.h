@@ -26,5 +26,8 @@ PhoneGl OpenPhoneGl();
 ContextOptions QuietDevice(const std::string& name);
 // The screen service at the phone's size.
 Screen& AddPhoneScreen(Context& ctx);
+// CPU seconds of every thread of the process so far: the software renderer's threads
+// included, and steadier than the wall clock on a shared machine.
+double ProcessCpuSeconds();
 
 }  // namespace sf::bench

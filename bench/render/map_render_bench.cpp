@@ -5,6 +5,8 @@
 //   LP_NUM_THREADS=2 build/bench/render/map_render_bench
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -74,13 +76,20 @@ void BM_MapFrameGl(benchmark::State& state) {
         state.SkipWithError("Dust2 not loaded");
         return;
     }
-    runner.StepFrames(60, 1.0f / 60);  // uploads happen on the first frames
+    // Uploads happen on the first frames, and the software renderer compiles its shaders for
+    // each new state it meets: none of that is the steady frame.
+    runner.StepFrames(60, 1.0f / 60);
     raw->Finish();
+    const double cpuBefore = bench::ProcessCpuSeconds();
     for (auto _ : state) {
         runner.Step(1.0f / 60);
         raw->Finish();
     }
+    const double cpuSeconds = bench::ProcessCpuSeconds() - cpuBefore;
     state.counters["soldiers"] = kSoldiers;
+    // Every thread's CPU, the renderer's included: how much work a frame is.
+    state.counters["cpu_ms"] =
+        1000 * cpuSeconds / static_cast<double>(std::max<int64_t>(1, state.iterations()));
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }

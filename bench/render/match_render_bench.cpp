@@ -7,8 +7,6 @@
 //   LP_NUM_THREADS=2 build/bench/render/match_render_bench
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -22,19 +20,11 @@
 namespace {
 
 using sf::bench::BenchClient;
+using sf::bench::ProcessCpuSeconds;
 
 constexpr int kSoldiers = 10;
 constexpr float kFrame = 1.0f / 60;
 constexpr const char* kBench = "sitefall-match-render-bench";
-
-double ProcessCpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    auto seconds = [](const timeval& t) {
-        return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6;
-    };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
 
 void BM_MatchFrameInAWindow(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
