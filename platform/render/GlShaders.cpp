@@ -119,8 +119,9 @@ void main() {
 #else
     vec3 v = toEye / max(dist, 0.0001);
     vec3 n = normalize(vNormal);
-    // Open sheets are lit on the side that is seen.
-    n = dot(n, v) < 0.0 ? -n : n;
+    // Open sheets are lit on the side that is seen. The unscaled way to the eye gives the
+    // same answer, and leaves v to the programs that use it.
+    n = dot(n, toEye) < 0.0 ? -n : n;
 #if WATER
     vec2 p = vWorld.xz;
     vec2 ripple = vec2(sin(p.x * 1.3 + uTime * 1.7) + sin((p.x + p.y) * 0.7 + uTime * 1.1),
@@ -194,18 +195,21 @@ void main() {}
 
 const char* const kSkyVs = R"(
 layout(location = 0) in vec2 aPos;
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uCamPos;
+out vec3 vRay;
 void main() {
-    vNdc = aPos;
+    // The far plane's points lie on a plane in the world, so the way from the eye to them
+    // varies linearly across the screen: worked out at the corners, not for every pixel.
+    vec4 p = uInvViewProj * vec4(aPos, 1.0, 1.0);
+    vRay = p.xyz / p.w - uCamPos;
     // On the far plane: only where nothing was drawn.
     gl_Position = vec4(aPos, 1.0, 1.0);
 }
 )";
 
 const char* const kSkyFs = R"(
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
-uniform vec3 uCamPos;
+in vec3 vRay;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
@@ -213,12 +217,15 @@ uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 out vec4 fragColor;
 void main() {
-    vec4 p = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(p.xyz / p.w - uCamPos);
+    vec3 dir = normalize(vRay);
     float up = dir.y;
     vec3 c = up > 0.0 ? mix(uHorizon, uZenith, sqrt(up)) : mix(uHorizon, uGround, min(-up * 2.0, 1.0) * 0.6);
-    float sun = max(dot(dir, -uSunDir), 0.0);
-    c += uSunColor * (pow(sun, 400.0) * 1.5 + pow(sun, 16.0) * 0.12);
+    // The sun's disc and glow, sun^400 and sun^16, by squaring: a software GPU pays dearly
+    // for pow().
+    float s1 = max(dot(dir, -uSunDir), 0.0);
+    float s2 = s1 * s1, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8;
+    float s32 = s16 * s16, s64 = s32 * s32, s128 = s64 * s64, s256 = s128 * s128;
+    c += uSunColor * (s256 * s128 * s16 * 1.5 + s16 * 0.12);
     fragColor = vec4(c, 1.0);
 }
 )";

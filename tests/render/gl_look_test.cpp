@@ -191,6 +191,26 @@ TEST_F(GlLook, TheSkyRunsFromTheHorizonUpAndOnlyWhileTheSceneHasOne) {
     EXPECT_EQ(Brightness(Pixel(kWidth / 2, 0)), 0);
 }
 
+// The sun's disc sits in the sky where the camera sees the way to the sun, off the centre
+// too, and not at the mirrored place at the same height.
+TEST_F(GlLook, TheSunsDiscIsDrawnWhereTheWayToTheSunMeetsTheSky) {
+    const Vec3 eye{0, 1, 0};
+    Camera* cam = AddCamera(eye, {0, 1, 10});
+    Node* air = ctx->world.CreateNode("Air");
+    auto* sky = air->AddComponent<Sky>();
+    sky->horizon = {0.2f, 0.2f, 0.4f, 1};
+    sky->zenith = {0, 0, 0.5f, 1};
+    const Vec3 toSun = Vec3(3, 2, 10).normalized(), mirrored = Vec3(-3, 2, 10).normalized();
+    Node* sun = ctx->world.CreateNode("Sun");
+    sun->SetLocalPosition(eye + toSun * 100);
+    sun->LookAt(eye);  // the light travels from the sun towards the eye
+    sun->AddComponent<Light>()->type = LightType::Directional;
+    renderer_->Render();
+    Color32 disc = PixelAt(*cam, eye + toSun * 50), away = PixelAt(*cam, eye + mirrored * 50);
+    EXPECT_GT(Brightness(disc), 700) << int{disc.r} << " " << int{disc.g} << " " << int{disc.b};
+    EXPECT_LT(Brightness(away), 300) << int{away.r} << " " << int{away.g} << " " << int{away.b};
+}
+
 TEST_F(GlLook, DistantSurfacesFadeIntoTheFogAndWaterMovesWithTime) {
     AddCamera({0, 1, 0}, {0, 1, 10});
     Node* air = ctx->world.CreateNode("Air");
