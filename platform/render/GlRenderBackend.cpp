@@ -19,6 +19,7 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/RenderQuality.h"
 #include "platform/render/ShadowFit.h"
+#include "platform/render/ViewCull.h"
 
 namespace sf {
 
@@ -70,6 +71,10 @@ void SetSampling(GLint filter, GLint wrap) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+}
+
+bool InView(const Mat4& viewProj, const DrawItem& item) {
+    return BoxInView(viewProj, item.model, item.mesh->boundsMin(), item.mesh->boundsMax());
 }
 
 // Vertex attribute `index` of the bound array: `size` values of `type` at `offset` in each vertex.
@@ -471,6 +476,7 @@ void GlRenderBackend::State::DrawShadowMap(const FrameScene& f, const CameraView
     for (const DrawItem& item : f.items) {
         if (!(cam.cullingMask & (1u << (item.layer & 31)))) continue;
         if (!item.castShadows || item.material->transparent || item.material->unlit) continue;
+        if (!InView(lightViewProj, item)) continue;
         // Closed solids cast with the faces turned to the sun alone: half the fill.
         if (item.mesh->closed)
             glEnable(GL_CULL_FACE);
@@ -487,10 +493,11 @@ void GlRenderBackend::State::DrawShadowMap(const FrameScene& f, const CameraView
 
 void GlRenderBackend::State::DrawSurfaces(const FrameScene& f, const CameraView& cam,
                                           bool transparent) {
+    Mat4 viewProj = cam.projection * cam.view;
     order.clear();
     for (const DrawItem& item : f.items)
         if ((cam.cullingMask & (1u << (item.layer & 31))) &&
-            item.material->transparent == transparent)
+            item.material->transparent == transparent && InView(viewProj, item))
             order.push_back(&item);
     if (order.empty()) return;
     auto distance = [&](const DrawItem* d) {
@@ -540,7 +547,6 @@ void GlRenderBackend::State::DrawSurfaces(const FrameScene& f, const CameraView&
     Color hemiGround = f.ambient * Mix(Color(1, 1, 1, 1), groundTint, 0.3f) * 0.7f;
     Color fog = f.sky.present ? f.sky.fogColor : Color();
     float fogDensity = f.sky.present ? f.sky.fogDensity : 0;
-    Mat4 viewProj = cam.projection * cam.view;
 
     const MeshProgram* current = nullptr;
     const Material* bound = nullptr;

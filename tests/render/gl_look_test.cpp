@@ -174,6 +174,28 @@ TEST_F(GlLook, TheSunsShadowFallsUnderARaisedBoxOnLevelsWithShadows) {
     EXPECT_NEAR(under, open, 12);
 }
 
+// What the camera leaves out it still has to cast: a box over the eye, out of the picture,
+// shades the ground that is in it.
+TEST_F(GlLook, ABoxOutOfTheViewStillCastsItsShadowIntoIt) {
+    Camera* cam = AddCamera({0, 3, -2}, {0, 0, 4});
+    AddMesh(Meshes::Box(), "Ground", Color::white(), {0, -0.1f, 4}, {20, 0.2f, 20});
+    Node* sun = ctx->world.CreateNode("Sun");
+    sun->SetLocalEulerAngles({90, 0, 0});  // straight down
+    auto* light = sun->AddComponent<Light>();
+    light->type = LightType::Directional;
+    light->shadows = true;
+    renderer_->Render();
+    const int open = Brightness(PixelAt(*cam, {0, 0, 4}));
+
+    AddMesh(Meshes::Box(), "Overhead", Color::white(), {0, 9, 4}, {3, 1, 3});
+    EXPECT_GT(cam->WorldToScreenPoint({0, 8.5f, 4}).y, 1.0f * kHeight)
+        << "the box is meant to be above the picture";
+    renderer_->Render();  // the shadow map is redrawn every other frame
+    renderer_->Render();
+    const int shaded = Brightness(PixelAt(*cam, {0, 0, 4}));
+    EXPECT_LT(shaded * 2, open) << "shaded " << shaded << ", open " << open;
+}
+
 TEST_F(GlLook, TheSkyRunsFromTheHorizonUpAndOnlyWhileTheSceneHasOne) {
     AddCamera({0, 1, 0}, {0, 1, 10});
     Node* air = ctx->world.CreateNode("Air");
