@@ -142,6 +142,8 @@ struct GlRenderBackend::State {
     float shadowTexelWorld = 0;
     std::vector<const DrawItem*> order;  // kept across frames: no allocation per frame
     std::vector<std::pair<float, const DrawItem*>> nearness;  // opaque items by distance
+    std::vector<uint32_t> canvasIndices;                      // the 2D pass's seen triangles
+    std::vector<std::pair<const DrawBatch2D*, size_t>> canvasBatches;  // and where each starts
 
     const MeshProgram* ProgramFor(const gl_shaders::MeshVariant& v);
     void EnsureTargets(int w, int h, float scale);
@@ -732,6 +734,23 @@ void GlRenderBackend::State::DrawCanvas(const FrameScene& f, GLuint fbo, int wid
     for (const Vertex2D& p : canvas->vertices())
         v.push_back({p.position.x * sx, p.position.y * sy, 0, p.uv.x, p.uv.y, p.color.r, p.color.g,
                      p.color.b, p.color.a});
+    // A triangle whose corners are all clear changes no pixel under this blend, yet a software
+    // GPU blends every pixel it covers: an unseen full-screen touch area costs a whole pass.
+    const std::vector<uint32_t>& indices = canvas->indices();
+    canvasIndices.clear();
+    canvasBatches.clear();
+    for (const DrawBatch2D& b : canvas->batches()) {
+        const size_t first = canvasIndices.size();
+        const size_t end = std::min<size_t>(indices.size(), size_t{b.firstIndex} + b.indexCount);
+        for (size_t t = b.firstIndex; t + 3 <= end; t += 3) {
+            const uint32_t i0 = indices[t], i1 = indices[t + 1], i2 = indices[t + 2];
+            if (i0 >= v.size() || i1 >= v.size() || i2 >= v.size()) continue;
+            if (v[i0].a == 0 && v[i1].a == 0 && v[i2].a == 0) continue;
+            canvasIndices.insert(canvasIndices.end(), {i0, i1, i2});
+        }
+        if (canvasIndices.size() > first) canvasBatches.emplace_back(&b, first);
+    }
+    if (canvasBatches.empty()) return;
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
@@ -739,8 +758,13 @@ void GlRenderBackend::State::DrawCanvas(const FrameScene& f, GLuint fbo, int wid
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_SCISSOR_TEST);
     Mat4 proj = Mat4::Ortho2D(static_cast<float>(width), static_cast<float>(height));
-    UseFlat(proj, v, canvas->indices().data(), canvas->indices().size());
-    for (const DrawBatch2D& b : canvas->batches()) {
+    UseFlat(proj, v, canvasIndices.data(), canvasIndices.size());
+    for (size_t i = 0; i < canvasBatches.size(); ++i) {
+        const DrawBatch2D& b = *canvasBatches[i].first;
+        const size_t first = canvasBatches[i].second;
+        const size_t count =
+            (i + 1 < canvasBatches.size() ? canvasBatches[i + 1].second : canvasIndices.size()) -
+            first;
         // Clip rectangles are top-left based; GL scissors from the bottom left.
         GLint cx = static_cast<GLint>(b.clip.x * sx);
         GLint cw = static_cast<GLint>(b.clip.width * sx);
@@ -748,7 +772,7 @@ void GlRenderBackend::State::DrawCanvas(const FrameScene& f, GLuint fbo, int wid
         GLint cy = height - static_cast<GLint>(b.clip.y * sy) - ch;
         if (cw <= 0 || ch <= 0) continue;
         glScissor(cx, cy, cw, ch);
-        DrawFlat(b.firstIndex, b.indexCount, TextureOf(b.texture.get()));
+        DrawFlat(first, count, TextureOf(b.texture.get()));
     }
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);

@@ -12,6 +12,7 @@
 #include "platform/engine/Node.h"
 #include "platform/engine/Runner.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Canvas2D.h"
 #include "platform/render/GlApi.h"
 #include "platform/render/GlRenderBackend.h"
 #include "platform/render/Light.h"
@@ -303,6 +304,37 @@ TEST_F(GlLook, AFrameDrawnStraightIntoTheWindowIsTheKeptPicture) {
     std::vector<uint8_t> again;
     ASSERT_TRUE(renderer_->backend().ReadPixels(w, h, again));
     EXPECT_EQ(again, kept);
+}
+
+// Clear triangles are left out of the 2D pass; what is seen lands where it did with them.
+TEST_F(GlLook, TheTwoDPassLeavesClearTrianglesOutAndTheRestInPlace) {
+    AddCamera({0, 0, 0}, {0, 0, 1});
+    AddMesh(Meshes::Box(), "Crate", Color::green(), {0.6f, 0, 3}, {1, 1, 1}, true);
+    auto water = SurfaceTextures::Get(*renderer_, "water");
+    auto frame = [&](bool withClear) {
+        renderer_->PollInput();
+        Canvas2D& c = renderer_->canvas();
+        if (withClear) c.DrawQuad({0, 0, kWidth, kHeight}, {255, 0, 0, 0});  // a touch area
+        c.DrawQuad({10, 10, 40, 20}, {0, 0, 255, 255});
+        if (withClear) c.DrawQuad({60, 10, 30, 30}, {255, 255, 0, 0}, water);
+        c.DrawQuad({100, 50, 40, 30}, {255, 255, 255, 255}, water);
+        renderer_->Render();
+        int w = 0, h = 0;
+        std::vector<uint8_t> rgba;
+        EXPECT_TRUE(renderer_->backend().ReadPixels(w, h, rgba));
+        return rgba;
+    };
+    const std::vector<uint8_t> plain = frame(false);
+    EXPECT_EQ(frame(true), plain);
+    EXPECT_GT(Pixel(20, 15).b, 200);
+    EXPECT_NE(Pixel(120, 65), Pixel(kWidth / 2 + 30, kHeight / 2)) << "the textured quad shows";
+
+    // A pass of nothing but clear triangles draws nothing and leaves the next frame whole.
+    renderer_->PollInput();
+    renderer_->canvas().DrawQuad({0, 0, kWidth, kHeight}, {255, 0, 0, 0});
+    renderer_->Render();
+    EXPECT_GT(Pixel(kWidth / 2 + 30, kHeight / 2).g, 200);
+    EXPECT_EQ(frame(false), plain);
 }
 
 }  // namespace
