@@ -29,5 +29,8 @@ Screen& AddPhoneScreen(Context& ctx);
 // CPU seconds of every thread of the process so far: the software renderer's threads
 // included, and steadier than the wall clock on a shared machine.
 double ProcessCpuSeconds();
+// CPU time of the calling thread alone: the game's own share of a frame, without the
+// renderer's worker threads.
+double ThreadCpuSeconds();
 
 }  // namespace sf::bench

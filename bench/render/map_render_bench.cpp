@@ -80,16 +80,21 @@ void BM_MapFrameGl(benchmark::State& state) {
     // each new state it meets: none of that is the steady frame.
     runner.StepFrames(60, 1.0f / 60);
     raw->Finish();
-    const double cpuBefore = bench::ProcessCpuSeconds();
+    const double cpuBefore = bench::ProcessCpuSeconds(), gameBefore = bench::ThreadCpuSeconds();
     for (auto _ : state) {
         runner.Step(1.0f / 60);
         raw->Finish();
     }
     const double cpuSeconds = bench::ProcessCpuSeconds() - cpuBefore;
+    const double gameSeconds = bench::ThreadCpuSeconds() - gameBefore;
     state.counters["soldiers"] = kSoldiers;
     // Every thread's CPU, the renderer's included: how much work a frame is.
     state.counters["cpu_ms"] =
         1000 * cpuSeconds / static_cast<double>(std::max<int64_t>(1, state.iterations()));
+    // The calling thread alone: the scene's walk and the GL calls, without the renderer's
+    // workers.
+    state.counters["game_ms"] =
+        1000 * gameSeconds / static_cast<double>(std::max<int64_t>(1, state.iterations()));
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }

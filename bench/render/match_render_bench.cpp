@@ -21,6 +21,7 @@ namespace {
 
 using sf::bench::BenchClient;
 using sf::bench::ProcessCpuSeconds;
+using sf::bench::ThreadCpuSeconds;
 
 constexpr int kSoldiers = 10;
 constexpr float kFrame = 1.0f / 60;
@@ -83,15 +84,16 @@ void BM_MatchFrameInAWindow(benchmark::State& state) {
         window.app->runner().Step(kFrame);
     }
     gpu.Finish();
-    double seconds = 0, cpuSeconds = 0;
+    double seconds = 0, cpuSeconds = 0, gameSeconds = 0;
     for (auto _ : state) {
         others();
-        double cpuBefore = ProcessCpuSeconds();
+        double cpuBefore = ProcessCpuSeconds(), gameBefore = ThreadCpuSeconds();
         auto start = std::chrono::steady_clock::now();
         window.app->runner().Step(kFrame);
         gpu.Finish();
         auto end = std::chrono::steady_clock::now();
         cpuSeconds += ProcessCpuSeconds() - cpuBefore;
+        gameSeconds += ThreadCpuSeconds() - gameBefore;
         double frame = std::chrono::duration<double>(end - start).count();
         seconds += frame;
         state.SetIterationTime(frame);
@@ -101,6 +103,10 @@ void BM_MatchFrameInAWindow(benchmark::State& state) {
     // than the wall clock on a shared machine.
     state.counters["cpu_ms"] =
         1000 * cpuSeconds / static_cast<double>(std::max<int64_t>(1, state.iterations()));
+    // The game's own thread: its logic, the 2D pass and the GL calls, without the renderer's
+    // workers.
+    state.counters["game_ms"] =
+        1000 * gameSeconds / static_cast<double>(std::max<int64_t>(1, state.iterations()));
     state.counters["fps"] = seconds > 0 ? static_cast<double>(state.iterations()) / seconds : 0;
 }
 BENCHMARK(BM_MatchFrameInAWindow)->UseManualTime()->Unit(benchmark::kMillisecond);
