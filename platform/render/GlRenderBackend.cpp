@@ -111,6 +111,9 @@ struct Target {
 // How far from the camera the sun's shadow reaches: the close fight, where it reads best.
 constexpr float kShadowDistance = 45;
 constexpr int kMaxPointLights = 8;
+// Opaque draws between flushes. A software GPU rasterizes only what was flushed, on its own
+// threads: handing over the first draws early lets them be shaded while the rest are sent.
+constexpr int kDrawsPerFlush = 32;
 
 }  // namespace
 
@@ -552,6 +555,7 @@ void GlRenderBackend::State::DrawSurfaces(const FrameScene& f, const CameraView&
 
     const MeshProgram* current = nullptr;
     const Material* bound = nullptr;
+    int drawn = 0;
     for (const DrawItem* item : order) {
         const Material& m = *item->material;
         gl_shaders::MeshVariant v;
@@ -613,6 +617,7 @@ void GlRenderBackend::State::DrawSurfaces(const FrameScene& f, const CameraView&
         glUniformMatrix4fv(p->model, 1, GL_FALSE, item->model.m);
         glBindVertexArray(g.vao);
         glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+        if (!transparent && ++drawn % kDrawsPerFlush == 0) glFlush();
     }
     glDisable(GL_CULL_FACE);
 }
