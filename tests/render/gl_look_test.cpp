@@ -88,6 +88,18 @@ protected:
         return r;
     }
 
+    // White ground looked down at from above, under a sun straight overhead that casts.
+    Camera* AddSunlitGround() {
+        Camera* cam = AddCamera({0, 3, -2}, {0, 0, 4});
+        AddMesh(Meshes::Box(), "Ground", Color::white(), {0, -0.1f, 4}, {20, 0.2f, 20});
+        Node* sun = ctx->world.CreateNode("Sun");
+        sun->SetLocalEulerAngles({90, 0, 0});
+        auto* light = sun->AddComponent<Light>();
+        light->type = LightType::Directional;
+        light->shadows = true;
+        return cam;
+    }
+
     // The frame's pixel at (x, y), y counted from the top.
     Color32 Pixel(int x, int y) {
         int w = 0, h = 0;
@@ -155,14 +167,8 @@ TEST_F(GlLook, ClosedMeshesHideTheirBackFacesOpenOnesShowBoth) {
 }
 
 TEST_F(GlLook, TheSunsShadowFallsUnderARaisedBoxOnLevelsWithShadows) {
-    Camera* cam = AddCamera({0, 3, -2}, {0, 0, 4});
-    AddMesh(Meshes::Box(), "Ground", Color::white(), {0, -0.1f, 4}, {20, 0.2f, 20});
+    Camera* cam = AddSunlitGround();
     AddMesh(Meshes::Box(), "Raised", Color::white(), {2, 1.5f, 4}, {1, 1, 1});
-    Node* sun = ctx->world.CreateNode("Sun");
-    sun->SetLocalEulerAngles({90, 0, 0});  // straight down
-    auto* light = sun->AddComponent<Light>();
-    light->type = LightType::Directional;
-    light->shadows = true;
 
     renderer_->Render();
     int under = Brightness(PixelAt(*cam, {2, 0, 4})), open = Brightness(PixelAt(*cam, {-2, 0, 4}));
@@ -178,13 +184,7 @@ TEST_F(GlLook, TheSunsShadowFallsUnderARaisedBoxOnLevelsWithShadows) {
 // What the camera leaves out it still has to cast: a box over the eye, out of the picture,
 // shades the ground that is in it.
 TEST_F(GlLook, ABoxOutOfTheViewStillCastsItsShadowIntoIt) {
-    Camera* cam = AddCamera({0, 3, -2}, {0, 0, 4});
-    AddMesh(Meshes::Box(), "Ground", Color::white(), {0, -0.1f, 4}, {20, 0.2f, 20});
-    Node* sun = ctx->world.CreateNode("Sun");
-    sun->SetLocalEulerAngles({90, 0, 0});  // straight down
-    auto* light = sun->AddComponent<Light>();
-    light->type = LightType::Directional;
-    light->shadows = true;
+    Camera* cam = AddSunlitGround();
     renderer_->Render();
     const int open = Brightness(PixelAt(*cam, {0, 0, 4}));
 
