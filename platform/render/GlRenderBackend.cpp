@@ -740,7 +740,8 @@ void GlRenderBackend::State::DrawCanvas(const FrameScene& f, GLuint fbo, int wid
         v.push_back({p.position.x * sx, p.position.y * sy, 0, p.uv.x, p.uv.y, p.color.r, p.color.g,
                      p.color.b, p.color.a});
     // A triangle whose corners are all clear changes no pixel under this blend, yet a software
-    // GPU blends every pixel it covers: an unseen full-screen touch area costs a whole pass.
+    // GPU blends every pixel it covers: a clear full-screen overlay (the damage flash at rest)
+    // costs a whole pass.
     const std::vector<uint32_t>& indices = canvas->indices();
     canvasIndices.clear();
     canvasBatches.clear();
